@@ -1,0 +1,77 @@
+// CAta: the only code of HDVX that touches an ATA device. Port addresses of
+// the selected drive, the register images, the transfer buffers and the error
+// state of the last command; commands completed by polling under a timeout.
+#pragma once
+
+#include <cstdint>
+
+#include "ata/ata_regs.h"
+
+class CAta {
+public:
+    CAta();
+    ~CAta();
+    CAta(const CAta&) = delete;
+    CAta& operator=(const CAta&) = delete;
+
+    uint8_t AllocBuffers(uint32_t readSize, uint32_t writeSize);
+    void FreeBuffers();
+    uint16_t ScanControllers();
+    void SelectDrive(uint8_t position);
+
+    void SetRegs28(uint8_t feature, uint8_t count, uint8_t lbaLow, uint8_t lbaMid,
+                   uint8_t lbaHigh, uint8_t device, uint8_t command);
+    void SetRegs48(uint8_t feature, uint8_t featureHob, uint8_t count, uint8_t countHob,
+                   uint8_t lba0, uint8_t lba1, uint8_t lba2, uint8_t lba3, uint8_t lba4,
+                   uint8_t lba5, uint8_t device, uint8_t command);
+    uint8_t Exec28(AtaCmdRegs regs, AtaProtocol protocol);
+    uint8_t Exec48(AtaCmdRegs regs, AtaProtocol protocol);
+
+    void SoftReset();
+    uint8_t WaitNotBusy();
+    uint8_t WaitReady();
+    void ReadBackRegs();
+    uint8_t SetError(AtaErrorClass errorClass);
+    uint32_t CompareBuffers(uint32_t readOffset, uint32_t writeOffset, uint32_t length);
+
+    uint16_t m_dataPort = 0;
+    uint16_t m_featurePort = 0;
+    uint16_t m_errorPort = 0;
+    uint16_t m_countPort = 0;
+    uint16_t m_lbaLowPort = 0;
+    uint16_t m_lbaMidPort = 0;
+    uint16_t m_lbaHighPort = 0;
+    uint16_t m_devicePort = 0;
+    uint16_t m_commandPort = 0;
+    uint16_t m_statusPort = 0;
+    uint16_t m_devCtlPort = 0;
+    uint16_t m_altStatusPort = 0;
+    uint16_t m_cmdBase[8] = {};
+    uint16_t m_ctlBase[8] = {};
+    uint8_t m_slave = 0;
+    uint8_t* m_readBuf = nullptr;
+    uint8_t* m_writeBuf = nullptr;
+    AtaCmdRegs m_cmdRegs{};
+    AtaRetRegs m_retRegs{};
+    uint8_t m_errorClass = 0;
+    char m_errorText[20] = {};
+    uint16_t m_timeoutSec = 0;
+    uint8_t m_blockSectors = 0;
+    uint8_t m_useExplicitCount = 0;
+    uint32_t m_explicitCount = 0;
+    uint8_t m_ext48 = 0;
+    uint32_t m_readBufSize = 0;
+    uint32_t m_writeBufSize = 0;
+    uint8_t m_buffersAllocated = 0;
+    uint32_t m_remaining = 0;
+
+private:
+    uint8_t IssueCommand(AtaCmdRegs regs);
+    void SelectDevice();
+    uint8_t RunProtocol(AtaProtocol protocol);
+    uint8_t RunNonData();
+    uint8_t RunPioIn();
+    uint8_t RunPioOut();
+    uint32_t SectorsToMove() const;
+    uint8_t TimeRunOut(uint32_t startTicks) const;
+};
