@@ -18,16 +18,61 @@ public:
     void ComputeTestTimes(ClockTime& start, ClockTime& end, ClockTime& elapsed);
 
     // Result codes.
+    void RecordResult(uint8_t position, uint8_t passed, uint8_t stage, uint8_t detail);
+    void ComputeCodeSuffix(uint8_t position);
+    uint8_t FailureDetail(uint8_t stage);
 
     // Opening screens, abort question and drive header.
+    void ShowTitleBanner();
+    uint8_t ShowDisclaimer();
+    uint8_t PollAbortKey();
+    void ShowDriveHeader(uint8_t position);
 
     // Identification and classification.
+    uint8_t ResetAndWait();
+    uint8_t IdentifyDrive();
+    uint8_t RefineFamily();
+    uint8_t ReadErrorInfo();
+    uint8_t PreSmartCheck();
+    uint8_t PostSmartCheck();
 
     // Survey, interactive flow and automatic mode.
+    uint8_t RunInteractive();
+    uint16_t RunAutomatic(uint8_t runMode);
 
     // Test runner, phases, sequences, failure analysis and restoration.
+    uint8_t RunQuickTest(uint8_t position);
+    uint8_t RunComprehensiveTest(uint8_t position);
+    uint8_t RestoreBadBlocks();
+    void DrawTestScreen(uint8_t position, const char* title, uint8_t introRow,
+                        const char* const* labels, uint8_t itemCount, uint8_t firstItemRow,
+                        uint8_t barRow);
+    void MarkItemRunning(uint8_t row, const char* label);
+    void MarkItemDone(uint8_t row, const char* label);
+    void PaintProgressCell(uint8_t column, uint8_t row);
+    uint8_t AbortInsidePhase();
+    uint8_t AbortBetweenPhases();
+    static uint32_t ProgressMegabytes(uint32_t lba);
+    void SetLbaCommand(uint8_t command, uint32_t lba, uint16_t count);
+    uint8_t IssueLbaCommand(uint8_t protocol);
+    uint8_t SetFeature(uint8_t subcommand, uint8_t count);
+    void StampClock(uint8_t slot);
+    static uint8_t FromBcd(uint8_t value);
+    static int32_t ClockToSeconds(RtcDate date, RtcTime time);
+    uint8_t BufferTest();
+    uint8_t ScanOuterArea();
+    uint8_t ScanInnerArea();
+    uint8_t ScanAllArea();
+    uint8_t SeekTest();
+    enum SnapshotKind : uint8_t { kSnapshotIssued = 0, kSnapshotReturned = 1 };
+    uint8_t AnalyseFailure();
+    RegSnapshot TakeSnapshot(SnapshotKind kind);
+    uint32_t FailedLba();
 
     // On-drive test record.
+    void ComputeDriveMap();
+    uint8_t SaveRecord(uint8_t position);
+    uint8_t WriteTestRecord(uint8_t position);
 
     DriveRecord* m_driveTable = nullptr;
     uint8_t m_userAbort = 0;

@@ -87,6 +87,7 @@ inline constexpr uint8_t kErrorBbk = 0x80;
 inline constexpr uint8_t kErrorUnc = 0x40;
 inline constexpr uint8_t kErrorIdnf = 0x10;
 inline constexpr uint8_t kErrorAbrt = 0x04;
+inline constexpr uint8_t kErrorTrack0NotFound = 0x02;
 inline constexpr uint8_t kErrorAmnf = 0x01;
 
 // Device register and device control register.
@@ -95,9 +96,25 @@ inline constexpr uint8_t kDeviceLba = 0x40;
 inline constexpr uint8_t kDevCtlSrst = 0x04;
 inline constexpr uint8_t kDevCtlNien = 0x02;
 inline constexpr uint8_t kDevCtlHob = 0x80;
+inline constexpr uint8_t kDevCtlClear = 0x00;
+// Bits 7 and 5 of the device register, set in every image HDVX builds.
+inline constexpr uint8_t kDeviceDefault = 0xA0;
 
 inline constexpr uint32_t kSectorBytes = 512;
 inline constexpr uint32_t kDwordsPerSector = 128;
+inline constexpr uint32_t kChannelCount = 8;
+inline constexpr uint16_t kDefaultTimeoutSec = 60;
+inline constexpr uint32_t kDefaultRemaining = 256;
+// The first DMA controller of a PC answers at ports 0x00-0x0F: a channel whose
+// ports came out there (a BAR that reads 0) is never addressed.
+inline constexpr uint16_t kFirstChannelPort = 0x10;
+
+// Timing: the BIOS tick count runs at 18.2 Hz and returns to 0 at midnight.
+inline constexpr double kTicksPerSecond = 18.2;
+inline constexpr uint32_t kTicksPerDay = 0x1800B0;
+// Passes of the settling loop after device selection.
+inline constexpr uint32_t kSelectSettlePasses = 100;
+inline constexpr uint32_t kResetPulseMs = 1;
 
 // Opcodes.
 inline constexpr uint8_t kCmdReadSectors = 0x20;
@@ -135,5 +152,51 @@ inline constexpr uint8_t kFeatureEnableWriteCache = 0x02;
 // The error-information command's fixed registers.
 inline constexpr uint8_t kErrorInfoLbaMid = 0x01;
 inline constexpr uint8_t kErrorInfoLbaHigh = 0x80;
+
+// PCI configuration mechanism #1 and the find-class service.
+inline constexpr uint16_t kPciConfigAddress = 0xCF8;
+inline constexpr uint16_t kPciConfigData = 0xCFC;
+inline constexpr uint32_t kPciConfigEnable = 0x80000000;
+inline constexpr uint8_t kPciSuccessful = 0x00;
+inline constexpr uint8_t kPciBadRegisterNumber = 0x87;
+inline constexpr uint8_t kPciRegVendorId = 0x00;
+inline constexpr uint8_t kPciRegProgIf = 0x09;
+inline constexpr uint8_t kPciRegSubclass = 0x0A;
+inline constexpr uint8_t kPciRegBaseClass = 0x0B;
+inline constexpr uint8_t kPciRegBar0 = 0x10;
+inline constexpr uint8_t kPciRegBar1 = 0x14;
+inline constexpr uint8_t kPciRegBar2 = 0x18;
+inline constexpr uint8_t kPciRegBar3 = 0x1C;
+
+inline constexpr uint16_t kVendorIntel = 0x8086;
+inline constexpr uint8_t kClassMassStorage = 0x01;
+inline constexpr uint8_t kSubclassIde = 0x01;
+inline constexpr uint8_t kSubclassSata = 0x06;
+inline constexpr uint8_t kSubclassOtherStorage = 0x80;
+// IDE programming interface: both channels native and programmable.
+inline constexpr uint8_t kProgIfIdeNativeBoth = 0x0F;
+// SATA programming interface bits that select BAR addressing.
+inline constexpr uint8_t kProgIfSataBarMask = 0x05;
+
+// Class codes searched, in this order (base class, subclass, interface).
+inline constexpr uint32_t kClassIdeCompat = 0x010100;
+inline constexpr uint32_t kClassIdeCompatMaster = 0x010180;
+inline constexpr uint32_t kClassIdeProgrammable = 0x01018A;
+inline constexpr uint32_t kClassIdeNative = 0x01018F;
+inline constexpr uint32_t kClassSataAhci = 0x010601;
+inline constexpr uint32_t kClassRaid = 0x010400;
+inline constexpr uint32_t kClassOtherStorage01 = 0x018001;
+inline constexpr uint32_t kClassOtherStorage00 = 0x018000;
+
+// Port modes of a controller.
+inline constexpr uint8_t kPortModeLegacy = 0x00;
+inline constexpr uint8_t kPortModeIntelIdeNative = 0xFF;
+inline constexpr uint8_t kPortModeIntelSata = 0xF0;
+inline constexpr uint8_t kPortModeOtherStorage = 0x80;
+inline constexpr uint16_t kBarCommandMask = 0xFFF8;
+inline constexpr uint16_t kBarControlMask = 0xFFFC;
+inline constexpr uint16_t kControlPortOffset = 2;
+
+inline constexpr uint16_t kMaxControllers = 16;
 
 }  // namespace ata

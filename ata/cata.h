@@ -68,10 +68,21 @@ public:
 private:
     uint8_t IssueCommand(AtaCmdRegs regs);
     void SelectDevice();
-    uint8_t RunProtocol(AtaProtocol protocol);
+    uint8_t RunProtocol(const AtaCmdRegs& regs, AtaProtocol protocol);
     uint8_t RunNonData();
-    uint8_t RunPioIn();
-    uint8_t RunPioOut();
-    uint32_t SectorsToMove() const;
+    uint8_t RunPioIn(const AtaCmdRegs& regs);
+    uint8_t RunPioOut(const AtaCmdRegs& regs);
+    uint32_t SectorsToMove(const AtaCmdRegs& regs, AtaProtocol protocol) const;
     uint8_t TimeRunOut(uint32_t startTicks) const;
+    uint8_t ChannelDecoded() const;
+    uint8_t ReadStatus();
+    uint8_t ReadAltStatus();
+    void WriteDevCtl(uint8_t value);
+    void ReadBackRegs28();
+    void ReadBackRegs48();
+    void ClearErrorText();
+    void ClampBlockToRemaining();
+    uint32_t NextBlockOffset(uint32_t offset, uint32_t bufferSize) const;
+    static void InsDwords(uint32_t blocks, uint16_t port, uint8_t* buffer);
+    static void OutsDwords(uint32_t blocks, uint16_t port, const uint8_t* buffer);
 };

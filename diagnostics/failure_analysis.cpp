@@ -1,0 +1,115 @@
+// Failure analysis of a test command: the drive's error information decides
+// between a bad block kept on the list and a failure that ends the test.
+#include "app/chdvx.h"
+#include "diagnostics/failure_analysis.h"
+
+namespace {
+
+constexpr uint8_t kLba28HighNibble = 0x0F;
+
+enum SnapshotByte {
+    kBytePhase = 0,
+    kByteFeatureOrError = 1,
+    kByteCount = 2,
+    kByteLbaLow = 3,
+    kByteLbaMid = 4,
+    kByteLbaHigh = 5,
+    kByteDevice = 6,
+    kByteCommandOrStatus = 7,
+    kByteFeatureHob = 9,
+    kByteCountHob = 10,
+    kByteLbaLowHob = 11,
+    kByteLbaMidHob = 12,
+    kByteLbaHighHob = 13,
+};
+
+bool TimedOut(uint8_t errorClass)
+{
+    return errorClass == kErrorBsyClearTimeout || errorClass == kErrorDeviceNotReady;
+}
+
+}  // namespace
+
+RegSnapshot CHdvx::TakeSnapshot(SnapshotKind kind)
+{
+    RegSnapshot snapshot{};
+    uint8_t* b = snapshot.bytes;
+    b[kBytePhase] = m_phase;
+    if (kind == kSnapshotIssued) {
+        b[kByteFeatureOrError] = m_cmdRegs.feature;
+        b[kByteCount] = m_cmdRegs.count;
+        b[kByteLbaLow] = m_cmdRegs.lbaLow;
+        b[kByteLbaMid] = m_cmdRegs.lbaMid;
+        b[kByteLbaHigh] = m_cmdRegs.lbaHigh;
+        b[kByteDevice] = m_cmdRegs.device;
+        b[kByteCommandOrStatus] = m_cmdRegs.command;
+        if (m_lba48) {
+            b[kByteFeatureHob] = m_cmdRegs.featureHob;
+            b[kByteCountHob] = m_cmdRegs.countHob;
+            b[kByteLbaLowHob] = m_cmdRegs.lbaLowHob;
+            b[kByteLbaMidHob] = m_cmdRegs.lbaMidHob;
+            b[kByteLbaHighHob] = m_cmdRegs.lbaHighHob;
+        }
+        return snapshot;
+    }
+    b[kByteFeatureOrError] = m_retRegs.error;
+    b[kByteCount] = m_retRegs.count;
+    b[kByteLbaLow] = m_retRegs.lbaLow;
+    b[kByteLbaMid] = m_retRegs.lbaMid;
+    b[kByteLbaHigh] = m_retRegs.lbaHigh;
+    b[kByteDevice] = m_retRegs.device;
+    b[kByteCommandOrStatus] = m_retRegs.status;
+    if (m_lba48) {
+        b[kByteCountHob] = m_retRegs.countHob;
+        b[kByteLbaLowHob] = m_retRegs.lbaLowHob;
+        b[kByteLbaMidHob] = m_retRegs.lbaMidHob;
+        b[kByteLbaHighHob] = m_retRegs.lbaHighHob;
+    }
+    return snapshot;
+}
+
+uint32_t CHdvx::FailedLba()
+{
+    const uint32_t top = m_lba48 ? m_retRegs.lbaLowHob : (m_retRegs.device & kLba28HighNibble);
+    return top << 24 | uint32_t{m_retRegs.lbaHigh} << 16 | uint32_t{m_retRegs.lbaMid} << 8 |
+           m_retRegs.lbaLow;
+}
+
+// A list already full (never reached by the tests, which end at its last
+// entry) takes no further entry.
+uint8_t CHdvx::AnalyseFailure()
+{
+    const RegSnapshot issued = TakeSnapshot(kSnapshotIssued);
+    const RegSnapshot returned = TakeSnapshot(kSnapshotReturned);
+    const uint8_t errorClass = m_errorClass;
+
+    if (!ReadErrorInfo()) {
+        m_failClass = diag::kFailErrorInfo;
+        return 0;
+    }
+    const uint8_t key = m_readBuf[m_senseKeyIndex];
+    const uint8_t code = m_readBuf[m_senseCodeIndex];
+    if (code == diag::kSenseCodeNotReady || key == diag::kSenseKeyHardwareError) {
+        m_failClass = diag::kFailHardware;
+        return 0;
+    }
+    if (TimedOut(errorClass)) {
+        m_failClass = diag::kFailTimeout;
+        return 0;
+    }
+    if (key != diag::kSenseKeyMediumError || code != diag::kSenseCodeUnrecoveredRead) {
+        m_failClass = diag::kFailOther;
+        return 0;
+    }
+    if (m_snapshotCount >= diag::kBadBlockListSize) {
+        m_failClass = diag::kFailListFull;
+        return 0;
+    }
+    m_issuedRegs[m_snapshotCount] = issued;
+    m_returnedRegs[m_snapshotCount] = returned;
+    ++m_badBlockCount;
+    ++m_snapshotCount;
+    if (m_snapshotCount < diag::kBadBlockListSize) return 1;
+    m_failClass = diag::kFailListFull;
+    return 0;
+}

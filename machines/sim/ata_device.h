@@ -1,0 +1,70 @@
+// The device behind a position of an IDE channel: one task file in, one task
+// file out, with the data of the command's PIO phase.
+//
+// The channel owns the register-level protocol (BSY, DRQ, blocks, HOB, SRST);
+// a device only executes whole commands. Per command the channel
+//   1. latches the registers when the command register is written and works
+//      out the data phase from its protocol table (ide_command_protocol.h),
+//   2. calls Start: a device that ends the command at once (refused, hung,
+//      no data phase) returns its completion, otherwise nothing,
+//   3. data-out: collects every block the host writes, then calls Complete
+//      with them; non-data and data-in: calls Complete at once, and a
+//      data-in device fills the data vector with the blocks it delivers
+//      (fewer than asked ends the transfer early, with the completion's
+//      status after the last delivered block),
+//   4. keeps BSY for the completion's busy time (data-in: before the first
+//      block; others: before the final status) and then posts the
+//      completion's registers.
+// A pass-through device (SG_IO ATA PASS-THROUGH) fits the same shape: Start
+// returns nothing and Complete issues the command with all of its data.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "ata/ata_regs.h"
+
+namespace sim {
+
+enum class AtaDirection : uint8_t { kNone, kIn, kOut };
+
+// The data phase of a command as the host side sees it.
+struct AtaTransfer {
+    AtaDirection direction = AtaDirection::kNone;
+    uint32_t sectors = 0;  // 512-byte blocks, one DRQ each
+    bool ext = false;      // 48-bit command: the HOB bytes belong to it
+};
+
+struct AtaCommand {
+    // Current bytes and their HOB twins as the registers held them when the
+    // command was written; devCtl is the device control register then.
+    AtaCmdRegs regs;
+    AtaTransfer transfer;
+};
+
+struct AtaCompletion {
+    // What the device leaves in the task file: count, LBA (with HOB twins),
+    // device, error and status (DRDY, DF, DSC, ERR; the channel adds BSY and
+    // DRQ). altStatus is not used.
+    AtaRetRegs regs;
+    uint64_t busyMicros = 0;
+    bool hangs = false;              // BSY never clears
+    bool drqAfterLastBlock = false;  // DRQ stays set after the final status
+};
+
+class AtaDevice {
+public:
+    virtual ~AtaDevice() = default;
+
+    // Power-on or software reset: signature registers, status and error
+    // (diagnostic code) after the busy time.
+    virtual AtaCompletion Reset() = 0;
+
+    virtual std::optional<AtaCompletion> Start(const AtaCommand& command) = 0;
+
+    // data: data-out blocks in; data-in blocks out (the device resizes it).
+    virtual AtaCompletion Complete(const AtaCommand& command, std::vector<uint8_t>& data) = 0;
+};
+
+}  // namespace sim

@@ -1,0 +1,16 @@
+// One drive of a machine description: the JSON form of DriveConfig (see
+// docs/machine-format.md). Fields left out keep DriveConfig's defaults.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "machines/sim/drive_config.h"
+
+namespace sim {
+
+// Throws DescriptionError naming the field.
+DriveConfig ReadDriveConfig(const nlohmann::json& drive, const std::string& path);
+
+}  // namespace sim

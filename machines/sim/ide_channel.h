@@ -1,0 +1,135 @@
+// One IDE channel at the register level: the task-file registers of its two
+// positions, device selection, SRST, status and alternate status, HOB
+// read-back, and PIO data blocks through the data port. The devices behind it
+// execute whole commands (ata_device.h).
+//
+// Register files: every write to a command block register is latched by each
+// attached device that is not busy, the old value moving into its HOB twin;
+// reads come from the selected device. With device 0 present and device 1
+// absent, selecting device 1 reads 0x00 from status and alternate status and
+// device 0's registers elsewhere (device 0 answers for its missing slave).
+// With no device answering (empty channel, or only device 1 present and
+// device 0 selected) the bus floats: every register reads 0x7F (DD7 pulled
+// down by the host), the data port all ones.
+//
+// Virtual time: each register access costs kPortAccessMicros; a string
+// transfer costs its bytes at kPioBytesPerMicro. A status or alternate status
+// read while the selected device is busy also lets the busy time run, by up
+// to kBusyPollMicros, so polling reaches the end of a command in few passes
+// and a hung device (BSY forever) runs out a 60-second timeout in 60,000
+// polls. The channel advances the clock itself for its ports.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "ata/ata_regs.h"
+#include "machines/sim/ata_device.h"
+#include "machines/sim/virtual_clock.h"
+
+namespace sim {
+
+// One command as the channel saw it end. A command that never ends (hung
+// device) is reported once when it is issued, with hung set and status BSY.
+struct IdeCommandEvent {
+    int device = 0;
+    AtaCmdRegs regs;
+    uint8_t status = 0;
+    uint8_t error = 0;
+    uint64_t virtualMicros = 0;
+    bool hung = false;
+};
+
+class IdeChannel {
+public:
+    static constexpr uint64_t kPortAccessMicros = 1;
+    static constexpr uint64_t kBusyPollMicros = 1000;
+    static constexpr uint32_t kPioBytesPerMicro = 16;
+    static constexpr uint8_t kFloatingBus = 0x7F;
+    static constexpr uint8_t kAbsentSlaveStatus = 0x00;
+
+    explicit IdeChannel(VirtualClock& clock);
+
+    // position 0 (master) or 1 (slave); the channel does not own the device,
+    // which must outlive it. Attaching powers the device on (a reset).
+    void Attach(int position, AtaDevice* device);
+    bool HasDevice(int position) const;
+
+    // offset 0 (data, low byte of a 16-bit access) to 7.
+    uint8_t ReadCommandBlock(uint16_t offset);
+    void WriteCommandBlock(uint16_t offset, uint8_t value);
+    uint8_t ReadControl();  // alternate status
+    void WriteControl(uint8_t value);  // device control: SRST, HOB
+
+    uint16_t ReadData16();
+    void WriteData16(uint16_t value);
+    uint32_t ReadData32();
+    void WriteData32(uint32_t value);
+    void ReadDataDwords(uint32_t* dst, uint32_t count);
+    void WriteDataDwords(const uint32_t* src, uint32_t count);
+
+    void SetCommandObserver(std::function<void(const IdeCommandEvent&)> observer);
+    uint64_t CommandCount() const { return m_commandCount; }
+
+private:
+    enum class Phase : uint8_t { kIdle, kBusy, kHung, kResetHeld, kDataIn, kDataOut, kDrqStuck };
+    enum class AfterBusy : uint8_t { kFinish, kStartDataIn, kResetDone };
+    using EndFunction = void (IdeChannel::*)(int position);
+
+    struct Position {
+        AtaDevice* device = nullptr;
+        std::array<uint8_t, 8> current{};   // by register offset 1..6
+        std::array<uint8_t, 8> previous{};  // HOB twins of offsets 1..5
+        uint8_t error = 0;
+        uint8_t status = 0;  // DRDY, DF, DSC, ERR as the device left them
+        Phase phase = Phase::kIdle;
+        AfterBusy afterBusy = AfterBusy::kFinish;
+        uint64_t busyUntil = 0;
+        AtaCommand command;
+        AtaCompletion completion;
+        std::vector<uint8_t> data;
+        uint32_t dataPos = 0;
+        uint32_t blockEnd = 0;
+        EndFunction endFunction = nullptr;
+    };
+
+    void Charge(uint64_t micros);
+    void Settle(int position);
+    void LetBusyTimeRun(int position);
+    uint8_t StatusOf(int position) const;
+    uint8_t ReadStatus();
+    int Responder() const;
+    bool Accepts(int position) const;
+    uint8_t ReadRegister(uint16_t offset);
+    void LatchRegister(uint16_t offset, uint8_t value);
+
+    void IssueCommand(int position, uint8_t opcode);
+    void BeginBusy(int position, uint64_t micros, AfterBusy next);
+    void PostCompletion(int position, const AtaCompletion& completion,
+                        AfterBusy next = AfterBusy::kFinish);
+    void PostReset(int position, const AtaCompletion& completion);
+    void Finish(int position);
+    void LoadRegisters(Position& pos, const AtaRetRegs& regs);
+    void Report(int position, uint8_t status, uint8_t error, bool hung);
+
+    void TransferStart(int position, uint32_t size, EndFunction end);
+    void DataInBlockDone(int position);
+    void DataOutBlockDone(int position);
+    void EnterReset();
+    void LeaveReset();
+
+    uint8_t ReadDataByte(Position& pos);
+    void WriteDataByte(Position& pos, uint8_t value);
+    void StepData(int position);
+
+    VirtualClock& m_clock;
+    std::array<Position, 2> m_positions;
+    int m_selected = 0;
+    uint8_t m_devCtl = 0;
+    uint64_t m_commandCount = 0;
+    std::function<void(const IdeCommandEvent&)> m_observer;
+};
+
+}  // namespace sim

@@ -1,0 +1,22 @@
+// The host side's knowledge of each opcode: which data phase it has, how
+// many 512-byte blocks it moves and whether it is a 48-bit command. Both the
+// channel (to run the data phase) and a drive model (to read the counts and
+// addresses of a command) use it.
+#pragma once
+
+#include <cstdint>
+
+#include "ata/ata_regs.h"
+#include "machines/sim/ata_device.h"
+
+namespace sim {
+
+AtaTransfer CommandTransfer(const AtaCmdRegs& regs);
+
+// Sector count of the count register(s): 0 means 256, or 65536 for ext.
+uint32_t CommandSectorCount(const AtaCmdRegs& regs, bool ext);
+
+// LBA of the registers: 28 bits (device bits 3-0 on top) or 48 bits.
+uint64_t CommandLba(const AtaCmdRegs& regs, bool ext);
+
+}  // namespace sim

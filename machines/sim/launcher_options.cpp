@@ -1,0 +1,164 @@
+#include "machines/sim/launcher_options.h"
+
+#include <array>
+#include <string_view>
+
+namespace sim {
+
+namespace {
+
+struct ValueOption {
+    std::string_view name;
+    std::optional<std::string> LauncherOptions::*field;
+};
+
+constexpr std::array<ValueOption, 5> kValueOptions = {{
+    {"--keys", &LauncherOptions::keys},
+    {"--key-file", &LauncherOptions::keyFile},
+    {"--screen", &LauncherOptions::screenFile},
+    {"--trace", &LauncherOptions::traceFile},
+    {"--state", &LauncherOptions::stateFile},
+}};
+
+struct FlagOption {
+    std::string_view name;
+    bool LauncherOptions::*field;
+};
+
+constexpr std::array<FlagOption, 3> kFlagOptions = {{
+    {"--list-machines", &LauncherOptions::listMachines},
+    {"--headless", &LauncherOptions::headless},
+    {"--help", &LauncherOptions::help},
+}};
+
+class Parser {
+public:
+    Parser(int argc, const char* const* argv) : m_argc(argc), m_argv(argv) {}
+
+    LauncherParse Run()
+    {
+        bool machineSeen = false;
+        for (m_index = 1; m_index < m_argc; ++m_index) {
+            const std::string_view argument = m_argv[m_index];
+            if (argument == "--") {
+                for (int rest = m_index + 1; rest < m_argc; ++rest) {
+                    m_result.options.hdvxArguments.emplace_back(m_argv[rest]);
+                }
+                break;
+            }
+            const std::size_t equals = argument.find('=');
+            const std::string_view name = argument.substr(0, equals);
+            const std::optional<std::string_view> inlineValue =
+                equals == std::string_view::npos ? std::nullopt
+                                                 : std::optional(argument.substr(equals + 1));
+            bool ok = false;
+            if (name == "--machine") {
+                ok = !Repeated(name, machineSeen) && Value(name, inlineValue, m_result.options.machine);
+                machineSeen = true;
+            } else if (const ValueOption* option = FindValueOption(name)) {
+                std::optional<std::string>& field = m_result.options.*(option->field);
+                std::string value;
+                ok = !Repeated(name, field.has_value()) && Value(name, inlineValue, value);
+                field = std::move(value);
+            } else if (const FlagOption* flag = FindFlagOption(name)) {
+                ok = !inlineValue || Fail("option " + std::string(name) + " takes no value");
+                m_result.options.*(flag->field) = true;
+            } else if (argument.starts_with("-")) {
+                ok = Fail("unknown option " + std::string(argument));
+            } else {
+                ok = Fail("unexpected argument " + std::string(argument) +
+                          " (HDVX's own arguments go after --)");
+            }
+            if (!ok) {
+                return m_result;
+            }
+        }
+        if (m_result.options.keys && m_result.options.keyFile) {
+            Fail("options --keys and --key-file exclude each other");
+        }
+        return m_result;
+    }
+
+private:
+    static const ValueOption* FindValueOption(std::string_view name)
+    {
+        for (const ValueOption& option : kValueOptions) {
+            if (option.name == name) {
+                return &option;
+            }
+        }
+        return nullptr;
+    }
+
+    static const FlagOption* FindFlagOption(std::string_view name)
+    {
+        for (const FlagOption& option : kFlagOptions) {
+            if (option.name == name) {
+                return &option;
+            }
+        }
+        return nullptr;
+    }
+
+    bool Repeated(std::string_view name, bool seen)
+    {
+        return seen && !Fail("option " + std::string(name) + " given twice");
+    }
+
+    bool Value(std::string_view name, std::optional<std::string_view> inlineValue, std::string& value)
+    {
+        if (inlineValue) {
+            value = *inlineValue;
+        } else if (m_index + 1 < m_argc) {
+            value = m_argv[++m_index];
+        } else {
+            return Fail("option " + std::string(name) + " needs a value");
+        }
+        return !value.empty() || Fail("option " + std::string(name) + " needs a value");
+    }
+
+    bool Fail(std::string message)
+    {
+        if (m_result.error.empty()) {
+            m_result.error = std::move(message);
+        }
+        return false;
+    }
+
+    int m_argc;
+    const char* const* m_argv;
+    int m_index = 1;
+    LauncherParse m_result;
+};
+
+}  // namespace
+
+LauncherParse ParseLauncherOptions(int argc, const char* const* argv) { return Parser(argc, argv).Run(); }
+
+std::string LauncherUsage()
+{
+    return "usage: hdvx-sim [machine options] [-- HDVX arguments]\n"
+           "\n"
+           "Runs HDVX on a simulated PC. Machine options:\n"
+           "  --machine NAME|FILE  a built-in machine, or a machine description file\n"
+           "                       (JSON, see docs/machine-format.md); default: default\n"
+           "  --list-machines      list the built-in machines and exit\n"
+           "  --keys SCRIPT        keys for a headless run, e.g. \"ENTER @cmd=500 F10 Y\"\n"
+           "  --key-file FILE      the key script read from a file\n"
+           "  --headless           no terminal: the screen stays in memory\n"
+           "  --screen FILE        at exit, write the final screen (text, then attributes)\n"
+           "  --trace FILE         one line per ATA command the drives execute\n"
+           "  --state FILE         the drives' persistent state: read at start when the\n"
+           "                       file exists, written at exit\n"
+           "  --help               this text\n"
+           "\n"
+           "Key script: key names ENTER ESC TAB SPACE LEFT RIGHT UP DOWN PGUP PGDN F1..F10,\n"
+           "single letters and digits, KEY*N repeats; @cmd=N holds the next key until the\n"
+           "drives have executed N commands, @t=S until virtual time S seconds; # comments.\n"
+           "See docs/key-script.md.\n"
+           "\n"
+           "Exit status: HDVX's own, 2 for a bad machine option, 125 when HDVX waits\n"
+           "for a key and the key script has none left.\n";
+}
+
+}  // namespace sim

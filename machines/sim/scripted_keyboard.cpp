@@ -1,0 +1,54 @@
+#include "machines/sim/scripted_keyboard.h"
+
+#include <utility>
+
+#include "machines/sim/bus_timing.h"
+
+namespace sim {
+
+ScriptedKeyboard::ScriptedKeyboard(std::vector<ScriptedKey> keys, VirtualClock& clock,
+                                   CommandCounter commands)
+    : m_keys(std::move(keys)), m_clock(clock), m_commands(std::move(commands))
+{
+}
+
+const ScriptedKey* ScriptedKeyboard::Next() const
+{
+    return m_next < m_keys.size() ? &m_keys[m_next] : nullptr;
+}
+
+bool ScriptedKeyboard::Due(const ScriptedKey& key) const
+{
+    return m_commands() >= key.afterCommands && m_clock.NowMicros() >= key.atMicros;
+}
+
+std::optional<uint16_t> ScriptedKeyboard::Peek()
+{
+    m_clock.Advance(kBiosCallMicros);
+    const ScriptedKey* key = Next();
+    if (key == nullptr || !Due(*key)) {
+        return std::nullopt;
+    }
+    return key->keyWord;
+}
+
+void ScriptedKeyboard::Take()
+{
+    if (m_next < m_keys.size()) {
+        ++m_next;
+    }
+}
+
+bool ScriptedKeyboard::Await()
+{
+    const ScriptedKey* key = Next();
+    if (key == nullptr || m_commands() < key->afterCommands) {
+        return false;
+    }
+    if (m_clock.NowMicros() < key->atMicros) {
+        m_clock.Advance(key->atMicros - m_clock.NowMicros());
+    }
+    return true;
+}
+
+}  // namespace sim

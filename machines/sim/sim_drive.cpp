@@ -1,0 +1,501 @@
+#include "machines/sim/sim_drive.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "machines/sim/ide_command_protocol.h"
+#include "machines/sim/sim_drive_identify.h"
+#include "machines/sim/sim_drive_smart_data.h"
+
+namespace sim {
+namespace {
+
+constexpr uint8_t kFlagMedia = 0x01;  // addresses sectors: range check, sense data
+constexpr uint8_t kFlagExt = 0x02;    // 48-bit command
+constexpr uint8_t kFlagOneLba = 0x04;  // addresses one LBA whatever the count
+
+constexpr uint64_t kLba28Sectors = 0x0FFFFFFF;
+constexpr uint8_t kLogDirectory = 0x00;
+constexpr uint32_t kErrorInfoFamilyIndex = 2;
+constexpr uint8_t kLogCorruptionMask = 0xFF;
+
+// Signature of a device after reset, and its diagnostic code "no error".
+constexpr uint8_t kSignatureCount = 0x01;
+constexpr uint8_t kSignatureLbaLow = 0x01;
+constexpr uint8_t kDiagnosticPassed = 0x01;
+
+std::bitset<256> ToBits(const std::set<uint8_t>& values) {
+    std::bitset<256> bits;
+    for (uint8_t value : values) {
+        bits.set(value);
+    }
+    return bits;
+}
+
+bool IsSupportedSmart(uint8_t subcommand) {
+    switch (subcommand) {
+    case ata::kSmartReadData:
+    case ata::kSmartReadThresholds:
+    case ata::kSmartReadLog:
+    case ata::kSmartWriteLog:
+    case ata::kSmartEnable:
+    case ata::kSmartReturnStatus:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsSupportedFeature(uint8_t subcommand) {
+    switch (subcommand) {
+    case ata::kFeatureDisableLookAhead:
+    case ata::kFeatureEnableLookAhead:
+    case ata::kFeatureDisableWriteCache:
+    case ata::kFeatureEnableWriteCache:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+const SimDrive::CommandEntry SimDrive::kCommandTable[] = {
+    {ata::kCmdReadSectors, nullptr, &SimDrive::CmdReadSectors, kFlagMedia},
+    {ata::kCmdReadSectorsExt, nullptr, &SimDrive::CmdReadSectors, kFlagMedia | kFlagExt},
+    {ata::kCmdWriteSectors, nullptr, &SimDrive::CmdWriteSectors, kFlagMedia},
+    {ata::kCmdWriteSectorsExt, nullptr, &SimDrive::CmdWriteSectors, kFlagMedia | kFlagExt},
+    {ata::kCmdReadVerify, nullptr, &SimDrive::CmdReadVerify, kFlagMedia},
+    {ata::kCmdReadVerifyExt, nullptr, &SimDrive::CmdReadVerify, kFlagMedia | kFlagExt},
+    {ata::kCmdSeek, nullptr, &SimDrive::CmdSeek, kFlagMedia | kFlagOneLba},
+    {ata::kCmdSmart, &SimDrive::AdmitSmart, &SimDrive::CmdSmart, 0},
+    {ata::kCmdReadBuffer, nullptr, &SimDrive::CmdReadBuffer, 0},
+    {ata::kCmdWriteBuffer, nullptr, &SimDrive::CmdWriteBuffer, 0},
+    {ata::kCmdIdentify, nullptr, &SimDrive::CmdIdentify, 0},
+    {ata::kCmdSetFeatures, &SimDrive::AdmitSetFeatures, &SimDrive::CmdSetFeatures, 0},
+    {ata::kCmdErrorInfo, &SimDrive::AdmitErrorInfo, &SimDrive::CmdErrorInfo, 0},
+};
+
+const SimDrive::CommandEntry* SimDrive::FindCommand(uint8_t opcode) {
+    static const std::array<const CommandEntry*, 256> byOpcode = [] {
+        std::array<const CommandEntry*, 256> table{};
+        for (const CommandEntry& entry : kCommandTable) {
+            table[entry.opcode] = &entry;
+        }
+        return table;
+    }();
+    return byOpcode[opcode];
+}
+
+SimDrive::SimDrive(DriveConfig config)
+    : m_config(std::move(config)),
+      m_logs(m_config.logPages),
+      m_abortedOpcodes(ToBits(m_config.abortedOpcodes)),
+      m_abortedSmart(ToBits(m_config.abortedSmartSubcommands)),
+      m_abortedLogs(ToBits(m_config.abortedLogAddresses)),
+      m_abortedFeatures(ToBits(m_config.abortedFeatures)),
+      m_corruptedLogs(ToBits(m_config.corruptedLogWrites)),
+      m_drqStuck(ToBits(m_config.drqStuckOpcodes)),
+      m_noDrq(ToBits(m_config.noDrqOpcodes)) {
+    for (const SectorFault& fault : m_config.sectorFaults) {
+        m_faults[fault.lba] = fault;
+    }
+    if (m_config.errorInfoFails) {
+        m_abortedOpcodes.set(ata::kCmdErrorInfo);
+    }
+    m_faultActive = m_config.readinessFault.kind != ReadinessFaultKind::kNone &&
+                    m_config.readinessFault.trigger == FaultTrigger::kReset;
+}
+
+// ---- state ----------------------------------------------------------------
+
+SimDriveState SimDrive::ExportState() const {
+    SimDriveState state;
+    state.logPages = m_logs;
+    state.rewrittenSectors = m_sectors;
+    for (const auto& [lba, fault] : m_faults) {
+        state.badSectors.push_back(fault);
+    }
+    return state;
+}
+
+void SimDrive::ImportState(const SimDriveState& state) {
+    m_logs = state.logPages;
+    m_sectors = state.rewrittenSectors;
+    m_faults.clear();
+    for (const SectorFault& fault : state.badSectors) {
+        m_faults[fault.lba] = fault;
+    }
+}
+
+// ---- executor -------------------------------------------------------------
+
+AtaCompletion SimDrive::Reset() {
+    m_lookAhead = true;
+    m_writeCache = true;
+    AtaCompletion completion;
+    completion.hangs = m_faultActive && m_config.readinessFault.kind == ReadinessFaultKind::kBusyForever;
+    completion.busyMicros = m_config.resetMicros;
+    completion.regs.count = kSignatureCount;
+    completion.regs.lbaLow = kSignatureLbaLow;
+    completion.regs.error = kDiagnosticPassed;
+    completion.regs.status = ReadyStatus();
+    return completion;
+}
+
+std::optional<AtaCompletion> SimDrive::Start(const AtaCommand& command) {
+    ++m_commandNumber;
+    if (std::optional<AtaCompletion> notReady = ReadinessCheck(command)) {
+        return notReady;
+    }
+    const uint8_t opcode = command.regs.command;
+    const CommandEntry* entry = FindCommand(opcode);
+    if (entry == nullptr || m_abortedOpcodes[opcode] ||
+        ((entry->flags & kFlagExt) != 0 && !m_config.lba48)) {
+        return Aborted(command);
+    }
+    if ((entry->flags & kFlagMedia) != 0) {
+        if (std::optional<AtaCompletion> refused = AdmitMedia(command, *entry)) {
+            return refused;
+        }
+    }
+    if (entry->admit != nullptr) {
+        if (std::optional<AtaCompletion> refused = (this->*entry->admit)(command)) {
+            return refused;
+        }
+    }
+    if (m_noDrq[opcode] && command.transfer.direction != AtaDirection::kNone) {
+        return Success(command, m_config.commandMicros);
+    }
+    return std::nullopt;
+}
+
+AtaCompletion SimDrive::Complete(const AtaCommand& command, std::vector<uint8_t>& data) {
+    const CommandEntry* entry = FindCommand(command.regs.command);
+    AtaCompletion completion = (this->*entry->handler)(command, data);
+    completion.drqAfterLastBlock = m_drqStuck[command.regs.command];
+    return completion;
+}
+
+std::optional<AtaCompletion> SimDrive::ReadinessCheck(const AtaCommand& command) {
+    const ReadinessFault& fault = m_config.readinessFault;
+    if (fault.kind == ReadinessFaultKind::kNone) {
+        return std::nullopt;
+    }
+    if (!m_faultActive) {
+        const bool byNumber = fault.trigger == FaultTrigger::kCommandNumber &&
+                              m_commandNumber == fault.commandNumber;
+        const bool byOpcode = fault.trigger == FaultTrigger::kOpcode &&
+                              command.regs.command == fault.opcode;
+        if (!byNumber && !byOpcode) {
+            return std::nullopt;
+        }
+        m_faultActive = true;
+    }
+    if (fault.kind == ReadinessFaultKind::kBusyForever) {
+        AtaCompletion hung;
+        hung.hangs = true;
+        return hung;
+    }
+    return Aborted(command);
+}
+
+std::optional<AtaCompletion> SimDrive::AdmitMedia(const AtaCommand& command, const CommandEntry& entry) {
+    if ((command.regs.device & ata::kDeviceLba) == 0) {
+        return Aborted(command);
+    }
+    const bool ext = (entry.flags & kFlagExt) != 0;
+    const uint64_t lba = CommandLba(command.regs, ext);
+    const uint64_t count = (entry.flags & kFlagOneLba) != 0 ? 1 : CommandSectorCount(command.regs, ext);
+    const uint64_t limit = ext ? m_config.sectorCount : std::min(m_config.sectorCount, kLba28Sectors);
+    if (lba + count > limit) {
+        SetSense(kSenseKeyIllegalRequest, kSenseCodeLbaOutOfRange);
+        return Failure(command, ata::kErrorIdnf, m_config.commandMicros);
+    }
+    return std::nullopt;
+}
+
+std::optional<AtaCompletion> SimDrive::AdmitSmart(const AtaCommand& command) {
+    const AtaCmdRegs& regs = command.regs;
+    const uint8_t subcommand = regs.feature;
+    if (regs.lbaMid != ata::kSmartSignatureMid || regs.lbaHigh != ata::kSmartSignatureHigh ||
+        !IsSupportedSmart(subcommand) || m_abortedSmart[subcommand]) {
+        return Aborted(command);
+    }
+    if (subcommand == ata::kSmartReadLog || subcommand == ata::kSmartWriteLog) {
+        const bool readOnly = subcommand == ata::kSmartWriteLog && regs.lbaLow == kLogDirectory;
+        if (regs.count == 0 || readOnly || m_abortedLogs[regs.lbaLow]) {
+            return Aborted(command);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<AtaCompletion> SimDrive::AdmitSetFeatures(const AtaCommand& command) {
+    const uint8_t subcommand = command.regs.feature;
+    if (!IsSupportedFeature(subcommand) || m_abortedFeatures[subcommand]) {
+        return Aborted(command);
+    }
+    return std::nullopt;
+}
+
+std::optional<AtaCompletion> SimDrive::AdmitErrorInfo(const AtaCommand& command) {
+    if (command.regs.lbaMid != ata::kErrorInfoLbaMid || command.regs.lbaHigh != ata::kErrorInfoLbaHigh) {
+        return Aborted(command);
+    }
+    return std::nullopt;
+}
+
+// ---- completions ----------------------------------------------------------
+
+uint8_t SimDrive::ReadyStatus() const {
+    if (m_faultActive) {
+        switch (m_config.readinessFault.kind) {
+        case ReadinessFaultKind::kNeverReady:
+            return 0;
+        case ReadinessFaultKind::kDeviceFault:
+            return ata::kStatusDrdy | ata::kStatusDf | ata::kStatusDsc;
+        case ReadinessFaultKind::kNone:
+        case ReadinessFaultKind::kBusyForever:
+            break;
+        }
+    }
+    return ata::kStatusDrdy | ata::kStatusDsc;
+}
+
+AtaCompletion SimDrive::Success(const AtaCommand& command, uint64_t micros) const {
+    const AtaCmdRegs& in = command.regs;
+    AtaCompletion completion;
+    AtaRetRegs& out = completion.regs;
+    out.countHob = in.countHob;
+    out.count = in.count;
+    out.lbaLowHob = in.lbaLowHob;
+    out.lbaLow = in.lbaLow;
+    out.lbaMidHob = in.lbaMidHob;
+    out.lbaMid = in.lbaMid;
+    out.lbaHighHob = in.lbaHighHob;
+    out.lbaHigh = in.lbaHigh;
+    out.device = in.device;
+    out.status = ReadyStatus();
+    completion.busyMicros = micros;
+    return completion;
+}
+
+AtaCompletion SimDrive::Failure(const AtaCommand& command, uint8_t error, uint64_t micros) const {
+    AtaCompletion completion = Success(command, micros);
+    completion.regs.error = error;
+    completion.regs.status |= ata::kStatusErr;
+    return completion;
+}
+
+AtaCompletion SimDrive::Aborted(const AtaCommand& command) const {
+    return Failure(command, ata::kErrorAbrt, m_config.commandMicros);
+}
+
+AtaCompletion SimDrive::MediaFailure(const AtaCommand& command, const SectorFault& fault, uint64_t micros) {
+    AtaCompletion completion = Failure(command, fault.error, micros);
+    AtaRetRegs& out = completion.regs;
+    const uint64_t lba = fault.lba;
+    out.lbaLow = static_cast<uint8_t>(lba);
+    out.lbaMid = static_cast<uint8_t>(lba >> 8);
+    out.lbaHigh = static_cast<uint8_t>(lba >> 16);
+    if (command.transfer.ext) {
+        out.lbaLowHob = static_cast<uint8_t>(lba >> 24);
+        out.lbaMidHob = static_cast<uint8_t>(lba >> 32);
+        out.lbaHighHob = static_cast<uint8_t>(lba >> 40);
+    } else {
+        out.device = static_cast<uint8_t>((out.device & 0xF0) | ((lba >> 24) & 0x0F));
+    }
+    SetSense(fault.senseKey, fault.senseCode);
+    return completion;
+}
+
+void SimDrive::SetSense(uint8_t key, uint8_t code) {
+    m_senseKey = key;
+    m_senseCode = code;
+}
+
+// ---- media ----------------------------------------------------------------
+
+const SectorFault* SimDrive::FirstFaultIn(uint64_t lba, uint64_t count) const {
+    const auto it = m_faults.lower_bound(lba);
+    return it != m_faults.end() && it->first < lba + count ? &it->second : nullptr;
+}
+
+uint64_t SimDrive::MediaMicros(uint64_t lba, uint64_t sectors) {
+    const uint64_t seek = lba == m_nextLba ? 0 : m_config.seekMicros;
+    m_nextLba = lba + sectors;
+    const uint64_t rate = std::max<uint32_t>(m_config.mediaRateMBps, 1);
+    return m_config.commandMicros + seek + sectors * ata::kSectorBytes / rate;
+}
+
+void SimDrive::FillSector(uint64_t lba, uint8_t* dst) const {
+    const auto it = m_sectors.find(lba);
+    if (it != m_sectors.end()) {
+        std::memcpy(dst, it->second.data(), ata::kSectorBytes);
+        return;
+    }
+    for (uint32_t offset = 0; offset < ata::kSectorBytes; offset += sizeof lba) {
+        for (uint32_t k = 0; k < sizeof lba; ++k) {
+            dst[offset + k] = static_cast<uint8_t>(lba >> (8 * k));
+        }
+    }
+}
+
+AtaCompletion SimDrive::CmdReadVerify(const AtaCommand& command, std::vector<uint8_t>&) {
+    const bool ext = command.transfer.ext;
+    const uint64_t lba = CommandLba(command.regs, ext);
+    const uint64_t count = CommandSectorCount(command.regs, ext);
+    if (const SectorFault* fault = FirstFaultIn(lba, count)) {
+        const uint64_t micros = MediaMicros(lba, fault->lba - lba + 1) + m_config.mediaErrorMicros;
+        return MediaFailure(command, *fault, micros);
+    }
+    return Success(command, MediaMicros(lba, count));
+}
+
+AtaCompletion SimDrive::CmdReadSectors(const AtaCommand& command, std::vector<uint8_t>& data) {
+    const bool ext = command.transfer.ext;
+    const uint64_t lba = CommandLba(command.regs, ext);
+    const uint64_t count = command.transfer.sectors;
+    const SectorFault* fault = FirstFaultIn(lba, count);
+    const uint64_t good = fault != nullptr ? fault->lba - lba : count;
+    data.resize(good * ata::kSectorBytes);
+    for (uint64_t i = 0; i < good; ++i) {
+        FillSector(lba + i, data.data() + i * ata::kSectorBytes);
+    }
+    if (fault != nullptr) {
+        return MediaFailure(command, *fault, MediaMicros(lba, good + 1) + m_config.mediaErrorMicros);
+    }
+    return Success(command, MediaMicros(lba, count));
+}
+
+AtaCompletion SimDrive::CmdWriteSectors(const AtaCommand& command, std::vector<uint8_t>& data) {
+    const bool ext = command.transfer.ext;
+    const uint64_t lba = CommandLba(command.regs, ext);
+    const uint64_t count = command.transfer.sectors;
+    for (uint64_t i = 0; i < count; ++i) {
+        std::memcpy(m_sectors[lba + i].data(), data.data() + i * ata::kSectorBytes, ata::kSectorBytes);
+        const auto fault = m_faults.find(lba + i);
+        if (fault != m_faults.end() && !fault->second.staysBadAfterRewrite) {
+            m_faults.erase(fault);
+        }
+    }
+    return Success(command, MediaMicros(lba, count));
+}
+
+AtaCompletion SimDrive::CmdSeek(const AtaCommand& command, std::vector<uint8_t>&) {
+    return Success(command, MediaMicros(CommandLba(command.regs, false), 0));
+}
+
+// ---- buffer, identification, features -------------------------------------
+
+AtaCompletion SimDrive::CmdWriteBuffer(const AtaCommand& command, std::vector<uint8_t>& data) {
+    std::memcpy(m_buffer.data(), data.data(), ata::kSectorBytes);
+    return Success(command, m_config.commandMicros);
+}
+
+AtaCompletion SimDrive::CmdReadBuffer(const AtaCommand& command, std::vector<uint8_t>& data) {
+    ++m_bufferReads;
+    data.assign(m_buffer.begin(), m_buffer.end());
+    const BufferCorruption& corruption = m_config.bufferCorruption;
+    if (corruption.enabled && m_bufferReads >= corruption.firstRead && corruption.offset < data.size()) {
+        data[corruption.offset] ^= corruption.xorMask;
+    }
+    return Success(command, m_config.commandMicros);
+}
+
+AtaCompletion SimDrive::CmdIdentify(const AtaCommand& command, std::vector<uint8_t>& data) {
+    data.resize(ata::kSectorBytes);
+    BuildIdentifyData(m_config, IdentifyFeatures{m_lookAhead, m_writeCache}, data.data());
+    return Success(command, m_config.commandMicros);
+}
+
+AtaCompletion SimDrive::CmdSetFeatures(const AtaCommand& command, std::vector<uint8_t>&) {
+    switch (command.regs.feature) {
+    case ata::kFeatureDisableLookAhead:
+        m_lookAhead = false;
+        break;
+    case ata::kFeatureEnableLookAhead:
+        m_lookAhead = true;
+        break;
+    case ata::kFeatureDisableWriteCache:
+        m_writeCache = false;
+        break;
+    case ata::kFeatureEnableWriteCache:
+        m_writeCache = true;
+        break;
+    default:
+        return Aborted(command);
+    }
+    return Success(command, m_config.commandMicros);
+}
+
+AtaCompletion SimDrive::CmdErrorInfo(const AtaCommand& command, std::vector<uint8_t>& data) {
+    data.assign(ata::kSectorBytes, 0);
+    const ErrorInfoLayout& layout = m_config.errorInfo;
+    data[kErrorInfoFamilyIndex] = layout.familyByte;
+    if (layout.senseKeyIndex < data.size()) {
+        data[layout.senseKeyIndex] = m_senseKey;
+    }
+    if (layout.senseCodeIndex < data.size()) {
+        data[layout.senseCodeIndex] = m_senseCode;
+    }
+    return Success(command, m_config.commandMicros);
+}
+
+// ---- SMART ----------------------------------------------------------------
+
+AtaCompletion SimDrive::CmdSmart(const AtaCommand& command, std::vector<uint8_t>& data) {
+    switch (command.regs.feature) {
+    case ata::kSmartReturnStatus:
+        return SmartReturnStatus(command);
+    case ata::kSmartReadData:
+        data.resize(ata::kSectorBytes);
+        BuildSmartDataSector(m_config, data.data());
+        break;
+    case ata::kSmartReadThresholds:
+        data.resize(ata::kSectorBytes);
+        BuildSmartThresholdSector(m_config, data.data());
+        break;
+    case ata::kSmartReadLog:
+        return SmartReadLog(command, data);
+    case ata::kSmartWriteLog:
+        return SmartWriteLog(command, data);
+    case ata::kSmartEnable:
+        break;
+    default:
+        return Aborted(command);
+    }
+    return Success(command, m_config.commandMicros);
+}
+
+AtaCompletion SimDrive::SmartReturnStatus(const AtaCommand& command) {
+    AtaCompletion completion = Success(command, m_config.commandMicros);
+    const bool exceeded = m_config.smartStatus == SmartStatus::kThresholdExceeded;
+    completion.regs.lbaMid = exceeded ? ata::kSmartExceededMid : ata::kSmartSignatureMid;
+    completion.regs.lbaHigh = exceeded ? ata::kSmartExceededHigh : ata::kSmartSignatureHigh;
+    return completion;
+}
+
+AtaCompletion SimDrive::SmartReadLog(const AtaCommand& command, std::vector<uint8_t>& data) {
+    data.assign(static_cast<std::size_t>(command.transfer.sectors) * ata::kSectorBytes, 0);
+    const auto page = m_logs.find(command.regs.lbaLow);
+    if (page != m_logs.end()) {
+        std::copy_n(page->second.begin(), std::min(page->second.size(), data.size()), data.begin());
+    }
+    return Success(command, m_config.commandMicros + data.size() / std::max<uint32_t>(m_config.mediaRateMBps, 1));
+}
+
+AtaCompletion SimDrive::SmartWriteLog(const AtaCommand& command, const std::vector<uint8_t>& data) {
+    const uint8_t address = command.regs.lbaLow;
+    std::vector<uint8_t>& page = m_logs[address];
+    page.resize(std::max(page.size(), data.size()));
+    std::copy(data.begin(), data.end(), page.begin());
+    if (m_corruptedLogs[address] && !data.empty()) {
+        page[data.size() - 1] ^= kLogCorruptionMask;
+    }
+    return Success(command, m_config.commandMicros + data.size() / std::max<uint32_t>(m_config.mediaRateMBps, 1));
+}
+
+}  // namespace sim

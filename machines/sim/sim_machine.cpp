@@ -1,0 +1,278 @@
+#include "machines/sim/sim_machine.h"
+
+#include <cstdlib>
+
+#include "ata/ata_regs.h"
+#include "machines/sim/bus_timing.h"
+
+namespace sim {
+
+namespace {
+
+constexpr uint8_t kUnclaimedByte = 0xFF;
+constexpr uint16_t kCommandBlockPorts = 8;
+
+std::vector<PciFunction> FunctionsOf(const MachineDescription& description)
+{
+    std::vector<PciFunction> functions;
+    for (const ControllerDescription& controller : description.controllers) {
+        functions.push_back(controller.pci);
+    }
+    return functions;
+}
+
+}  // namespace
+
+SimMachine::SimMachine(const MachineDescription& description)
+    : m_biosClock(description.clock),
+      m_pci(FunctionsOf(description)),
+      m_videoMode(description.videoMode),
+      m_windowsAnswer(description.windowsAnswer),
+      m_dosVersion(description.dosVersion),
+      m_failAllocation(description.failAllocation)
+{
+    for (std::size_t i = 0; i < description.controllers.size(); ++i) {
+        AddController(static_cast<int>(i), description.controllers[i]);
+    }
+}
+
+void SimMachine::AddController(int index, const ControllerDescription& controller)
+{
+    for (int channelIndex = kPrimaryChannel; channelIndex <= kSecondaryChannel; ++channelIndex) {
+        auto channel = std::make_unique<IdeChannel>(m_clock);
+        channel->SetCommandObserver([this, index, channelIndex](const IdeCommandEvent& event) {
+            if (m_observer) {
+                m_observer(DrivePlace{index, channelIndex, event.device}, event);
+            }
+        });
+        const ChannelDescription& described = controller.channels[channelIndex];
+        for (int position = kMasterPosition; position <= kSlavePosition; ++position) {
+            if (described.drives[position]) {
+                m_ownedDrives.push_back(std::make_unique<SimDrive>(*described.drives[position]));
+                channel->Attach(position, m_ownedDrives.back().get());
+                m_drives.push_back({DrivePlace{index, channelIndex, position}, m_ownedDrives.back().get()});
+            }
+        }
+        if (const std::optional<ChannelPorts> ports = DecodedPorts(controller, channelIndex)) {
+            m_decoded.push_back({ports->commandBase, ports->controlPort, channel.get()});
+        }
+        m_channels.push_back(std::move(channel));
+    }
+}
+
+SimMachine::PortTarget SimMachine::Decode(uint16_t port) const
+{
+    for (const DecodedChannel& decoded : m_decoded) {
+        if (port >= decoded.commandBase && port - decoded.commandBase < kCommandBlockPorts) {
+            return {decoded.channel, static_cast<uint16_t>(port - decoded.commandBase)};
+        }
+        if (port == decoded.controlPort) {
+            return {decoded.channel, kControlOffset};
+        }
+    }
+    return {};
+}
+
+void SimMachine::ChargeBus(uint64_t accesses) { m_clock.Advance(accesses * kPortAccessMicros); }
+
+void SimMachine::ChargeBiosCall() { m_clock.Advance(kBiosCallMicros); }
+
+uint8_t SimMachine::ReadUnclaimedByte(uint16_t port)
+{
+    return PciBus::IsDataPort(port) ? m_pci.ReadDataByte(port) : kUnclaimedByte;
+}
+
+uint8_t SimMachine::InByte(uint16_t port)
+{
+    const PortTarget target = Decode(port);
+    if (target.channel != nullptr) {
+        return target.offset == kControlOffset ? target.channel->ReadControl()
+                                               : target.channel->ReadCommandBlock(target.offset);
+    }
+    ChargeBus(1);
+    return ReadUnclaimedByte(port);
+}
+
+uint16_t SimMachine::InWord(uint16_t port)
+{
+    const PortTarget target = Decode(port);
+    if (target.channel != nullptr && target.offset == ata::kRegData) {
+        return target.channel->ReadData16();
+    }
+    if (target.channel != nullptr) {
+        return static_cast<uint16_t>(0xFF00 | InByte(port));
+    }
+    ChargeBus(1);
+    return static_cast<uint16_t>(ReadUnclaimedByte(static_cast<uint16_t>(port + 1)) << 8 |
+                                 ReadUnclaimedByte(port));
+}
+
+uint32_t SimMachine::InDword(uint16_t port)
+{
+    const PortTarget target = Decode(port);
+    if (target.channel != nullptr && target.offset == ata::kRegData) {
+        return target.channel->ReadData32();
+    }
+    if (target.channel != nullptr) {
+        return 0xFFFFFF00u | InByte(port);
+    }
+    ChargeBus(1);
+    if (port == kPciConfigAddress) {
+        return m_pci.ReadAddress();
+    }
+    uint32_t value = 0;
+    for (uint16_t i = 0; i < 4; ++i) {
+        value |= static_cast<uint32_t>(ReadUnclaimedByte(static_cast<uint16_t>(port + i))) << (8 * i);
+    }
+    return value;
+}
+
+void SimMachine::OutByte(uint16_t port, uint8_t value)
+{
+    const PortTarget target = Decode(port);
+    if (target.channel == nullptr) {
+        ChargeBus(1);
+    } else if (target.offset == kControlOffset) {
+        target.channel->WriteControl(value);
+    } else {
+        target.channel->WriteCommandBlock(target.offset, value);
+    }
+}
+
+void SimMachine::OutWord(uint16_t port, uint16_t value)
+{
+    const PortTarget target = Decode(port);
+    if (target.channel != nullptr && target.offset == ata::kRegData) {
+        target.channel->WriteData16(value);
+    } else {
+        OutByte(port, static_cast<uint8_t>(value));
+    }
+}
+
+void SimMachine::OutDword(uint16_t port, uint32_t value)
+{
+    const PortTarget target = Decode(port);
+    if (target.channel != nullptr && target.offset == ata::kRegData) {
+        target.channel->WriteData32(value);
+    } else if (target.channel != nullptr) {
+        OutByte(port, static_cast<uint8_t>(value));
+    } else {
+        ChargeBus(1);
+        if (port == kPciConfigAddress) {
+            m_pci.WriteAddress(value);
+        }
+    }
+}
+
+void SimMachine::InsDwords(uint16_t port, uint32_t* dest, uint32_t count)
+{
+    const PortTarget target = Decode(port);
+    if (target.channel != nullptr && target.offset == ata::kRegData) {
+        target.channel->ReadDataDwords(dest, count);
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        dest[i] = InDword(port);
+    }
+}
+
+void SimMachine::OutsDwords(uint16_t port, const uint32_t* src, uint32_t count)
+{
+    const PortTarget target = Decode(port);
+    if (target.channel != nullptr && target.offset == ata::kRegData) {
+        target.channel->WriteDataDwords(src, count);
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        OutDword(port, src[i]);
+    }
+}
+
+uint32_t SimMachine::BiosTicks()
+{
+    ChargeBiosCall();
+    return m_biosClock.Ticks(m_clock.NowMicros());
+}
+
+platform::RtcDateBcd SimMachine::ReadRtcDate()
+{
+    ChargeBiosCall();
+    return m_biosClock.RtcDate(m_clock.NowMicros());
+}
+
+platform::RtcTimeBcd SimMachine::ReadRtcTime()
+{
+    ChargeBiosCall();
+    return m_biosClock.RtcTime(m_clock.NowMicros());
+}
+
+platform::PciFindResult SimMachine::PciFindClass(uint32_t classCode, uint16_t index)
+{
+    ChargeBiosCall();
+    return m_pci.FindClass(classCode, index);
+}
+
+uint8_t SimMachine::GetVideoMode()
+{
+    ChargeBiosCall();
+    return m_videoMode;
+}
+
+void SimMachine::SetVideoMode(uint8_t mode)
+{
+    ChargeBiosCall();
+    m_videoMode = mode;
+    m_videoModesSet.push_back(mode);
+}
+
+uint8_t SimMachine::WindowsCheck()
+{
+    ChargeBiosCall();
+    return m_windowsAnswer;
+}
+
+platform::DosVersion SimMachine::GetDosVersion() { return m_dosVersion; }
+
+int64_t SimMachine::CalendarTime() { return m_biosClock.CalendarTime(m_clock.NowMicros()); }
+
+void* SimMachine::Allocate(std::size_t bytes)
+{
+    if (++m_allocations == m_failAllocation) {
+        return nullptr;
+    }
+    void* block = std::malloc(bytes == 0 ? 1 : bytes);
+    if (block != nullptr) {
+        ++m_liveBlocks;
+    }
+    return block;
+}
+
+void SimMachine::Release(void* block)
+{
+    if (block != nullptr) {
+        std::free(block);
+        --m_liveBlocks;
+    }
+}
+
+uint64_t SimMachine::CommandCount() const
+{
+    uint64_t count = 0;
+    for (const std::unique_ptr<IdeChannel>& channel : m_channels) {
+        count += channel->CommandCount();
+    }
+    return count;
+}
+
+SimDrive* SimMachine::DriveAt(const DrivePlace& place) const
+{
+    for (const Drive& drive : m_drives) {
+        if (drive.place.controller == place.controller && drive.place.channel == place.channel &&
+            drive.place.position == place.position) {
+            return drive.drive;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace sim

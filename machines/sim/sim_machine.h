@@ -1,0 +1,123 @@
+// The simulated PC: a port bus with PCI configuration mechanism #1 and the
+// IDE channels of the described controllers at the ports they decode, the
+// BIOS services on a virtual clock, and a heap that can be told to fail.
+//
+// Ports: 0xCF8 takes the configuration address as a doubleword (and reads it
+// back); 0xCFC..0xCFF read bytes, words or the doubleword of the selected
+// register; configuration space is read only. A channel's command block
+// takes 8 ports from its base, its control port one. Where two controllers
+// decode the same ports the one listed first answers. Every other port reads
+// all ones and ignores writes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "machines/sim/bios_clock.h"
+#include "machines/sim/ide_channel.h"
+#include "machines/sim/machine_description.h"
+#include "machines/sim/pci_bus.h"
+#include "machines/sim/sim_drive.h"
+#include "machines/sim/virtual_clock.h"
+#include "platform/platform.h"
+
+namespace sim {
+
+// Where a drive sits: its controller's place in the description, channel
+// (0 primary, 1 secondary) and position (0 master, 1 slave).
+struct DrivePlace {
+    int controller = 0;
+    int channel = 0;
+    int position = 0;
+
+    std::string Name() const { return PositionName(controller, channel, position); }
+};
+
+class SimMachine : public platform::Machine {
+public:
+    using CommandObserver = std::function<void(const DrivePlace&, const IdeCommandEvent&)>;
+
+    explicit SimMachine(const MachineDescription& description);
+
+    uint8_t InByte(uint16_t port) override;
+    uint16_t InWord(uint16_t port) override;
+    uint32_t InDword(uint16_t port) override;
+    void OutByte(uint16_t port, uint8_t value) override;
+    void OutWord(uint16_t port, uint16_t value) override;
+    void OutDword(uint16_t port, uint32_t value) override;
+    void InsDwords(uint16_t port, uint32_t* dest, uint32_t count) override;
+    void OutsDwords(uint16_t port, const uint32_t* src, uint32_t count) override;
+
+    uint32_t BiosTicks() override;
+    platform::RtcDateBcd ReadRtcDate() override;
+    platform::RtcTimeBcd ReadRtcTime() override;
+    platform::PciFindResult PciFindClass(uint32_t classCode, uint16_t index) override;
+
+    uint8_t GetVideoMode() override;
+    void SetVideoMode(uint8_t mode) override;
+    uint8_t WindowsCheck() override;
+    platform::DosVersion GetDosVersion() override;
+
+    int64_t CalendarTime() override;
+    void* Allocate(std::size_t bytes) override;
+    void Release(void* block) override;
+
+    VirtualClock& Clock() { return m_clock; }
+    // ATA commands the drives have executed, all channels together.
+    uint64_t CommandCount() const;
+    void SetCommandObserver(CommandObserver observer) { m_observer = std::move(observer); }
+
+    struct Drive {
+        DrivePlace place;
+        SimDrive* drive;
+    };
+    // Every drive, in description order.
+    const std::vector<Drive>& Drives() const { return m_drives; }
+    SimDrive* DriveAt(const DrivePlace& place) const;
+
+    // Every mode set, in order.
+    const std::vector<uint8_t>& VideoModesSet() const { return m_videoModesSet; }
+    uint64_t AllocationCount() const { return m_allocations; }
+    // Blocks allocated and not yet released.
+    uint64_t LiveBlocks() const { return m_liveBlocks; }
+
+private:
+    struct DecodedChannel {
+        uint16_t commandBase;
+        uint16_t controlPort;
+        IdeChannel* channel;
+    };
+    struct PortTarget {
+        IdeChannel* channel = nullptr;
+        // Offset in the command block, or kControlOffset.
+        uint16_t offset = 0;
+    };
+    static constexpr uint16_t kControlOffset = 0xFFFF;
+
+    void AddController(int index, const ControllerDescription& controller);
+    PortTarget Decode(uint16_t port) const;
+    void ChargeBus(uint64_t accesses);
+    void ChargeBiosCall();
+    uint8_t ReadUnclaimedByte(uint16_t port);
+
+    VirtualClock m_clock;
+    BiosClock m_biosClock;
+    PciBus m_pci;
+    std::vector<std::unique_ptr<SimDrive>> m_ownedDrives;
+    std::vector<std::unique_ptr<IdeChannel>> m_channels;
+    std::vector<DecodedChannel> m_decoded;
+    std::vector<Drive> m_drives;
+    CommandObserver m_observer;
+    uint8_t m_videoMode;
+    std::vector<uint8_t> m_videoModesSet;
+    uint8_t m_windowsAnswer;
+    platform::DosVersion m_dosVersion;
+    uint64_t m_failAllocation;
+    uint64_t m_allocations = 0;
+    uint64_t m_liveBlocks = 0;
+};
+
+}  // namespace sim

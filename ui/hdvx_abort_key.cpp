@@ -1,0 +1,47 @@
+#include "app/chdvx.h"
+#include "platform/platform.h"
+#include "ui/drawing.h"
+#include "ui/keys.h"
+
+namespace {
+
+constexpr uint8_t kKeyNameAttr = 0x74;
+constexpr uint8_t kKeyMeaningAttr = 0x70;
+
+void WriteStatusText(uint8_t x, uint8_t attribute, const char* text)
+{
+    CDispCtl::MoveCursor(x, 25);
+    CDispCtl::SetTextAttr(attribute);
+    CDispCtl::PutString(text);
+}
+
+}  // namespace
+
+uint8_t CHdvx::PollAbortKey()
+{
+    if (PeekKey() == 0) {
+        return 0;
+    }
+    if (!keys::IsF10(ReadKeyWord())) {
+        return 0;
+    }
+    auto* saved = static_cast<uint8_t*>(platform::Allocate(platform::kTextBufferBytes));
+    if (saved != nullptr) {
+        SaveScreen(saved);
+    }
+    DrawWindow(1, 25, 80, 1, drawing::kLightGrey, kFrameNone, 0, 0, 0, nullptr, kEdgeNone, 1,
+               drawing::kLightGrey);
+    WriteStatusText(2, kKeyNameAttr, "ENTER");
+    WriteStatusText(15, kKeyNameAttr, "ESC");
+    WriteStatusText(8, kKeyMeaningAttr, "Yes");
+    WriteStatusText(19, kKeyMeaningAttr, "No");
+    const BoxAnswer answer =
+        MessageBox("Are you sure you want to quit?", 1, drawing::kLightGrey, drawing::kBlue,
+                   kFrameDouble, drawing::kYellow, 1, kButtonsYesNo, drawing::kGreen,
+                   drawing::kBlack, drawing::kYellow, drawing::kYellow, nullptr, kEdgeNone);
+    if (saved != nullptr) {
+        RestoreScreen(saved);
+        platform::Release(saved);
+    }
+    return answer == kAnswerYes ? 1 : 0;
+}
