@@ -37,8 +37,32 @@ public:
     uint8_t PostSmartCheck();
 
     // Survey, interactive flow and automatic mode.
+    struct ConfigurationList;
+    struct TestFlowFlags;
     uint8_t RunInteractive();
     uint16_t RunAutomatic(uint8_t runMode);
+    uint8_t AllocConfiguration(ConfigurationList& list);
+    void FreeConfiguration(ConfigurationList& list);
+    void SurveyDrives(ConfigurationList& list);
+    void ShowSurveyScreen();
+    uint8_t ProbeDrive(uint8_t position);
+    uint8_t IdentifyOwnDrive();
+    void EnterDrive(ConfigurationList& list, uint8_t position, uint8_t present);
+    void ShowNoDriveWarning();
+    void RefreshListLine(ConfigurationList& list);
+    void ShowConfigurationScreen(const ConfigurationList& list);
+    uint8_t ConfirmQuit();
+    void RefuseDrive(uint8_t kind);
+    void TestSelectedDrive(uint8_t position);
+    void PrepareTestDrive(uint8_t position);
+    void RefuseLockedDrive();
+    uint8_t RunQuickStage(uint8_t position, TestFlowFlags& flags);
+    void RecordQuickOutcome(uint8_t position, TestFlowFlags& flags);
+    void RunComprehensiveStage(uint8_t position, TestFlowFlags& flags);
+    void RecordComprehensiveOutcome(uint8_t position, TestFlowFlags& flags);
+    void SaveOrReport(uint8_t position, uint8_t stage);
+    uint16_t TestDriveZero(uint8_t runMode);
+    uint16_t CheckDriveZero();
 
     // Test runner, phases, sequences, failure analysis and restoration.
     uint8_t RunQuickTest(uint8_t position);

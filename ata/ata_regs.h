@@ -92,6 +92,7 @@ inline constexpr uint8_t kErrorAmnf = 0x01;
 
 // Device register and device control register.
 inline constexpr uint8_t kDeviceDev = 0x10;
+inline constexpr uint8_t kDeviceMaster = 0x00;
 inline constexpr uint8_t kDeviceLba = 0x40;
 inline constexpr uint8_t kDevCtlSrst = 0x04;
 inline constexpr uint8_t kDevCtlNien = 0x02;
@@ -105,6 +106,9 @@ inline constexpr uint32_t kDwordsPerSector = 128;
 inline constexpr uint32_t kChannelCount = 8;
 inline constexpr uint16_t kDefaultTimeoutSec = 60;
 inline constexpr uint32_t kDefaultRemaining = 256;
+// Sectors a PIO command moves when its count is 0.
+inline constexpr uint32_t kSectorsOfCountZero28 = 256;
+inline constexpr uint32_t kSectorsOfCountZero48 = 65536;
 // The first DMA controller of a PC answers at ports 0x00-0x0F: a channel whose
 // ports came out there (a BAR that reads 0) is never addressed.
 inline constexpr uint16_t kFirstChannelPort = 0x10;

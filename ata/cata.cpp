@@ -173,7 +173,7 @@ uint8_t CAta::IssueCommand(AtaCmdRegs regs)
 
 void CAta::SelectDevice()
 {
-    platform::OutByte(m_devicePort, m_slave ? ata::kDeviceDev : 0);
+    platform::OutByte(m_devicePort, m_slave ? ata::kDeviceDev : ata::kDeviceMaster);
     ReadStatus();
 }
 

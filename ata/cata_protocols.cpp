@@ -16,10 +16,10 @@ uint32_t CAta::SectorsToMove(const AtaCmdRegs& regs, AtaProtocol protocol) const
     if (regs.command == ata::kCmdSmart) return 1;
     if (protocol == kProtocolPioIn && regs.command == ata::kCmdIdentify) return 1;
     if (m_ext48) {
-        const uint32_t count = regs.countHob * 256u + regs.count;
-        return count == 0 ? 65536u : count;
+        const uint32_t count = uint32_t{regs.countHob} << 8 | regs.count;
+        return count == 0 ? ata::kSectorsOfCountZero48 : count;
     }
-    return regs.count == 0 ? 256u : regs.count;
+    return regs.count == 0 ? ata::kSectorsOfCountZero28 : regs.count;
 }
 
 uint8_t CAta::RunPioIn(const AtaCmdRegs& regs)
@@ -72,7 +72,6 @@ uint8_t CAta::RunPioOut(const AtaCmdRegs& regs)
 // remaining sectors from passing below zero.
 void CAta::ClampBlockToRemaining()
 {
-    if (m_blockSectors == 0) m_blockSectors = 1;
     if (m_blockSectors > m_remaining) m_blockSectors = static_cast<uint8_t>(m_remaining);
 }
 

@@ -22,9 +22,11 @@ uint8_t CAta::WaitNotBusy()
     }
 }
 
+// The time is noted before the status is read: a drive that turns ready in
+// the pass in which the time ran out is still not ready.
 uint8_t CAta::WaitReady()
 {
-    constexpr uint8_t kReadyMask = ata::kStatusBsy | ata::kStatusDrdy | ata::kStatusDf;
+    constexpr uint8_t kReadyMask = ata::kStatusBsy | ata::kStatusDrdy | ata::kStatusDf | ata::kStatusDsc;
     constexpr uint8_t kReady = ata::kStatusDrdy | ata::kStatusDsc;
     if (!ChannelDecoded()) return 0;
     const uint32_t start = platform::BiosTicks();

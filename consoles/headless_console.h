@@ -27,8 +27,8 @@ struct KeyFeed {
 
 class HeadlessConsole : public platform::Console {
 public:
-    // Polls for a key without any other work in between that make the
-    // program count as waiting for one.
+    // Key polls in a row, without other work between them, after which the
+    // program counts as waiting for a key.
     static constexpr uint32_t kIdlePollLimit = 100000;
 
     using DelayHandler = std::function<void(uint32_t milliseconds)>;

@@ -58,6 +58,168 @@ constexpr BuiltinMachine kMachines[] = {
      "primary": {"master": {"model": "KORVANE KD50080AT", "serial": "KV0SECOND1"}}}
   ]
 })"},
+    {"families", R"({
+  "description": "two controllers, eight drives: several KORVANE families (refined, not supported, attribute-checked, every log address), a lower-case maker name, another supplier, a locked drive",
+  "controllers": [
+    {
+      "kind": "legacy-ide",
+      "device": 7,
+      "function": 1,
+      "primary": {
+        "master": {
+          "model": "KORVANE KR10250S2",
+          "serial": "KR1A0250S2",
+          "firmware": "KR1.04",
+          "sectorCount": 488397168,
+          "errorInfo": {
+            "familyByte": "0x3A"
+          }
+        },
+        "slave": {
+          "model": "KORVANE KT20500P1",
+          "serial": "KT2B0500P1",
+          "firmware": "KT2.01",
+          "sectorCount": 976773168,
+          "errorInfo": {
+            "familyByte": "0x20"
+          }
+        }
+      },
+      "secondary": {
+        "master": {
+          "model": "KORVANE KE60320SX",
+          "serial": "KE6C0320SX",
+          "firmware": "KE6.30",
+          "sectorCount": 625142448
+        },
+        "slave": {
+          "model": "KORVANE KA2040AT",
+          "serial": "  KA20D040AT",
+          "firmware": "KA2.11",
+          "sectorCount": 78165360,
+          "lba48": false,
+          "errorInfo": {
+            "senseKeyIndex": 2,
+            "senseCodeIndex": 12
+          }
+        }
+      }
+    },
+    {
+      "kind": "intel-native-ide",
+      "device": 31,
+      "function": 1,
+      "bars": [
+        "0xD001",
+        "0xD101",
+        "0xD201",
+        "0xD301"
+      ],
+      "primary": {
+        "master": {
+          "model": "KORVANE KG80160SA",
+          "serial": "KG8E0160SA",
+          "firmware": "KG8.02",
+          "sectorCount": 312581808,
+          "smart": {
+            "attributes": [
+              {
+                "id": 1,
+                "flags": "0x000F",
+                "value": 100,
+                "worst": 100
+              },
+              {
+                "id": 5,
+                "flags": "0x0033",
+                "value": 40,
+                "worst": 36
+              },
+              {
+                "id": 9,
+                "flags": "0x0032",
+                "value": 99,
+                "worst": 99,
+                "raw": 1200
+              }
+            ],
+            "thresholds": [
+              {
+                "id": 1,
+                "threshold": 6
+              },
+              {
+                "id": 5,
+                "threshold": 36
+              },
+              {
+                "id": 9,
+                "threshold": 0
+              }
+            ]
+          }
+        },
+        "slave": {
+          "model": "korvane kc40120ax",
+          "serial": "KC4F0120AX",
+          "firmware": "KC4.00",
+          "sectorCount": 234441648,
+          "errorInfo": {
+            "senseKeyIndex": 2,
+            "senseCodeIndex": 13
+          }
+        }
+      },
+      "secondary": {
+        "master": {
+          "model": "ORIONDISK OD8000A",
+          "serial": "OD7654321",
+          "firmware": "2.04",
+          "sectorCount": 156301488
+        },
+        "slave": {
+          "model": "KORVANE KF70200SA",
+          "serial": "KF7G0200SA",
+          "firmware": "KF7.10",
+          "sectorCount": 390721968,
+          "securityWord": "0x0007"
+        }
+      }
+    }
+  ]
+})"},
+    {"error-info-fails", R"({
+  "description": "legacy IDE: the KORVANE drive at primary master rejects the error-information command; a healthy KORVANE drive at secondary master",
+  "controllers": [
+    {
+      "kind": "legacy-ide",
+      "device": 7,
+      "function": 1,
+      "primary": {
+        "master": {
+          "model": "KORVANE KR11100P4",
+          "serial": "KR1H0100P4",
+          "firmware": "KR1.02",
+          "sectorCount": 195371568,
+          "errorInfo": {
+            "familyByte": "0x45"
+          },
+          "faults": {
+            "errorInfoFails": true
+          }
+        }
+      },
+      "secondary": {
+        "master": {
+          "model": "KORVANE KE60320SX",
+          "serial": "KE6J0320SX",
+          "firmware": "KE6.30",
+          "sectorCount": 625142448
+        }
+      }
+    }
+  ]
+})"},
 };
 
 }  // namespace

@@ -21,6 +21,7 @@ void IdeChannel::Attach(int position, AtaDevice* device) {
     Position& pos = m_positions[position];
     pos = Position{};
     pos.device = device;
+    Select(m_selected);
     if (device != nullptr) {
         PostReset(position, device->Reset());
     }
@@ -38,8 +39,22 @@ void IdeChannel::SetCommandObserver(std::function<void(const IdeCommandEvent&)> 
 
 void IdeChannel::Charge(uint64_t micros) {
     m_clock.Advance(micros);
-    Settle(0);
-    Settle(1);
+    if (m_clock.NowMicros() >= m_wakeMicros) {
+        SettleDue();
+    }
+}
+
+// Ends every busy period that has run out; m_wakeMicros is the earliest end
+// still ahead, so accesses in between cost one comparison.
+void IdeChannel::SettleDue() {
+    m_wakeMicros = kNever;
+    for (int position = 0; position < 2; ++position) {
+        Settle(position);
+        const Position& pos = m_positions[position];
+        if (pos.phase == Phase::kBusy) {
+            m_wakeMicros = std::min(m_wakeMicros, pos.busyUntil);
+        }
+    }
 }
 
 void IdeChannel::Settle(int position) {
@@ -66,7 +81,7 @@ void IdeChannel::LetBusyTimeRun(int position) {
     if (pos.phase == Phase::kBusy) {
         m_clock.Advance(std::min(pos.busyUntil - std::min(pos.busyUntil, m_clock.NowMicros()),
                                  kBusyPollMicros));
-        Settle(position);
+        SettleDue();
     } else if (pos.phase == Phase::kHung || pos.phase == Phase::kResetHeld) {
         m_clock.Advance(kBusyPollMicros);
     }
@@ -74,14 +89,15 @@ void IdeChannel::LetBusyTimeRun(int position) {
 
 // ---- registers ------------------------------------------------------------
 
-int IdeChannel::Responder() const {
-    if (m_positions[m_selected].device != nullptr) {
-        return m_selected;
+void IdeChannel::Select(int position) {
+    m_selected = position;
+    if (m_positions[position].device != nullptr) {
+        m_responder = position;
+    } else if (position == 1 && m_positions[0].device != nullptr) {
+        m_responder = 0;
+    } else {
+        m_responder = -1;
     }
-    if (m_selected == 1 && m_positions[0].device != nullptr) {
-        return 0;
-    }
-    return -1;
 }
 
 uint8_t IdeChannel::StatusOf(int position) const {
@@ -92,7 +108,7 @@ uint8_t IdeChannel::StatusOf(int position) const {
     case Phase::kBusy:
     case Phase::kHung:
     case Phase::kResetHeld:
-        return ata::kStatusBsy | (pos.status & kReadyBits);
+        return ata::kStatusBsy;
     case Phase::kDataIn:
     case Phase::kDataOut:
         return (pos.status & kReadyBits) | ata::kStatusDrq;
@@ -103,7 +119,7 @@ uint8_t IdeChannel::StatusOf(int position) const {
 }
 
 uint8_t IdeChannel::ReadStatus() {
-    const int responder = Responder();
+    const int responder = m_responder;
     if (responder < 0) {
         return kFloatingBus;
     }
@@ -123,7 +139,7 @@ uint8_t IdeChannel::ReadCommandBlock(uint16_t offset) {
 }
 
 uint8_t IdeChannel::ReadRegister(uint16_t offset) {
-    const int responder = Responder();
+    const int responder = m_responder;
     if (offset == ata::kRegCommandStatus) {
         return ReadStatus();
     }
@@ -165,7 +181,7 @@ void IdeChannel::WriteCommandBlock(uint16_t offset, uint8_t value) {
         return;
     }
     if (offset == ata::kRegDevice) {
-        m_selected = (value & ata::kDeviceDev) != 0 ? 1 : 0;
+        Select((value & ata::kDeviceDev) != 0 ? 1 : 0);
     }
     LatchRegister(offset, value);
 }
@@ -207,7 +223,7 @@ void IdeChannel::EnterReset() {
 }
 
 void IdeChannel::LeaveReset() {
-    m_selected = 0;
+    Select(0);
     for (int position = 0; position < 2; ++position) {
         if (m_positions[position].device != nullptr) {
             PostReset(position, m_positions[position].device->Reset());
@@ -296,7 +312,8 @@ void IdeChannel::BeginBusy(int position, uint64_t micros, AfterBusy next) {
     pos.phase = Phase::kBusy;
     pos.afterBusy = next;
     pos.busyUntil = m_clock.NowMicros() + micros;
-    Settle(position);
+    m_wakeMicros = std::min(m_wakeMicros, pos.busyUntil);
+    SettleDue();
 }
 
 void IdeChannel::Finish(int position) {
@@ -360,7 +377,7 @@ void IdeChannel::WriteDataByte(Position& pos, uint8_t value) {
 
 uint16_t IdeChannel::ReadData16() {
     Charge(kPortAccessMicros);
-    const int responder = Responder();
+    const int responder = m_responder;
     if (responder < 0 || m_positions[responder].phase != Phase::kDataIn) {
         return kDataAllOnes;
     }
@@ -373,7 +390,7 @@ uint16_t IdeChannel::ReadData16() {
 
 void IdeChannel::WriteData16(uint16_t value) {
     Charge(kPortAccessMicros);
-    const int responder = Responder();
+    const int responder = m_responder;
     if (responder < 0 || m_positions[responder].phase != Phase::kDataOut) {
         return;
     }
@@ -396,7 +413,7 @@ void IdeChannel::WriteData32(uint32_t value) {
 void IdeChannel::ReadDataDwords(uint32_t* dst, uint32_t count) {
     Charge(std::max<uint64_t>(kPortAccessMicros, uint64_t{count} * 4 / kPioBytesPerMicro));
     while (count > 0) {
-        const int responder = Responder();
+        const int responder = m_responder;
         if (responder < 0 || m_positions[responder].phase != Phase::kDataIn) {
             std::fill_n(dst, count, 0xFFFFFFFFu);
             return;
@@ -419,7 +436,7 @@ void IdeChannel::ReadDataDwords(uint32_t* dst, uint32_t count) {
 void IdeChannel::WriteDataDwords(const uint32_t* src, uint32_t count) {
     Charge(std::max<uint64_t>(kPortAccessMicros, uint64_t{count} * 4 / kPioBytesPerMicro));
     while (count > 0) {
-        const int responder = Responder();
+        const int responder = m_responder;
         if (responder < 0 || m_positions[responder].phase != Phase::kDataOut) {
             return;
         }

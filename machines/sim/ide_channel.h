@@ -12,6 +12,13 @@
 // device 0 selected) the bus floats: every register reads 0x7F (DD7 pulled
 // down by the host), the data port all ones.
 //
+// Status: while a device is busy (command, SRST held, reset recovery, hung)
+// its status reads BSY alone (0x80); during a data phase DRDY DSC DRQ; at the
+// end the status the device posted. Status and alternate status read the
+// same (no interrupt line is modelled; polling hosts never see a difference).
+// Other registers read their contents also while BSY is set, so a host that
+// gives up on a busy device still reads back what it wrote.
+//
 // Virtual time: each register access costs kPortAccessMicros; a string
 // transfer costs its bytes at kPioBytesPerMicro. A status or alternate status
 // read while the selected device is busy also lets the busy time run, by up
@@ -96,11 +103,12 @@ private:
     };
 
     void Charge(uint64_t micros);
+    void SettleDue();
     void Settle(int position);
     void LetBusyTimeRun(int position);
     uint8_t StatusOf(int position) const;
     uint8_t ReadStatus();
-    int Responder() const;
+    void Select(int position);
     bool Accepts(int position) const;
     uint8_t ReadRegister(uint16_t offset);
     void LatchRegister(uint16_t offset, uint8_t value);
@@ -126,7 +134,11 @@ private:
 
     VirtualClock& m_clock;
     std::array<Position, 2> m_positions;
+    static constexpr uint64_t kNever = UINT64_MAX;
+
     int m_selected = 0;
+    int m_responder = -1;  // position that drives the bus, -1 when none
+    uint64_t m_wakeMicros = kNever;
     uint8_t m_devCtl = 0;
     uint64_t m_commandCount = 0;
     std::function<void(const IdeCommandEvent&)> m_observer;

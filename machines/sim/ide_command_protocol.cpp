@@ -1,5 +1,9 @@
 #include "machines/sim/ide_command_protocol.h"
 
+#include <array>
+#include <cstddef>
+#include <iterator>
+
 namespace sim {
 namespace {
 
@@ -39,26 +43,41 @@ AtaTransfer SmartTransfer(const AtaCmdRegs& regs) {
     }
 }
 
+constexpr uint8_t kNoRow = 0xFF;
+
+constexpr std::array<uint8_t, 256> kRowByOpcode = [] {
+    std::array<uint8_t, 256> table{};
+    table.fill(kNoRow);
+    for (std::size_t i = 0; i < std::size(kProtocolTable); ++i) {
+        table[kProtocolTable[i].opcode] = static_cast<uint8_t>(i);
+    }
+    return table;
+}();
+
+const ProtocolRow* FindRow(uint8_t opcode) {
+    const uint8_t row = kRowByOpcode[opcode];
+    return row == kNoRow ? nullptr : &kProtocolTable[row];
+}
+
 }  // namespace
 
 AtaTransfer CommandTransfer(const AtaCmdRegs& regs) {
     if (regs.command == ata::kCmdSmart) {
         return SmartTransfer(regs);
     }
-    for (const ProtocolRow& row : kProtocolTable) {
-        if (row.opcode != regs.command) {
-            continue;
-        }
-        switch (row.count) {
-        case CountRule::kOne:
-            return {row.direction, 1, row.ext};
-        case CountRule::kCountRegister:
-            return {row.direction, CommandSectorCount(regs, row.ext), row.ext};
-        case CountRule::kNone:
-            return {row.direction, 0, row.ext};
-        }
+    const ProtocolRow* row = FindRow(regs.command);
+    if (row == nullptr) {
+        return {};
     }
-    return {};
+    switch (row->count) {
+    case CountRule::kOne:
+        return {row->direction, 1, row->ext};
+    case CountRule::kCountRegister:
+        return {row->direction, CommandSectorCount(regs, row->ext), row->ext};
+    case CountRule::kNone:
+        break;
+    }
+    return {row->direction, 0, row->ext};
 }
 
 uint32_t CommandSectorCount(const AtaCmdRegs& regs, bool ext) {

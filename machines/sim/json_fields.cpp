@@ -78,6 +78,33 @@ std::string JsonByteString(const nlohmann::json& value, const std::string& path)
     return bytes;
 }
 
+std::string ByteStringToUtf8(const std::string& bytes)
+{
+    std::string utf8;
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            utf8 += c;
+        } else {
+            utf8 += static_cast<char>(0xC0 | byte >> 6);
+            utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+std::string HexOf(const uint8_t* bytes, std::size_t count)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string hex;
+    hex.reserve(count * 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        hex += kHex[bytes[i] >> 4];
+        hex += kHex[bytes[i] & 0x0F];
+    }
+    return hex;
+}
+
 std::vector<uint8_t> JsonBytes(const nlohmann::json& value, const std::string& path)
 {
     std::vector<uint8_t> bytes;

@@ -27,6 +27,12 @@ uint64_t JsonUnsigned(const nlohmann::json& value, const std::string& path, uint
 // A string of bytes: each character U+0000..U+00FF stands for that byte.
 std::string JsonByteString(const nlohmann::json& value, const std::string& path);
 
+// The inverse: each byte as the character U+0000..U+00FF.
+std::string ByteStringToUtf8(const std::string& bytes);
+
+// Bytes as a string of hex digit pairs.
+std::string HexOf(const uint8_t* bytes, std::size_t count);
+
 // Bytes as an array of numbers or as a string of hex digit pairs (blanks
 // between them allowed).
 std::vector<uint8_t> JsonBytes(const nlohmann::json& value, const std::string& path);

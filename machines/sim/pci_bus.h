@@ -31,8 +31,6 @@ public:
     // is exactly classCode.
     platform::PciFindResult FindClass(uint32_t classCode, uint16_t index) const;
 
-    const std::vector<PciFunction>& Functions() const { return m_functions; }
-
 private:
     const PciFunction* Selected() const;
 

@@ -41,6 +41,9 @@ public:
     using CommandObserver = std::function<void(const DrivePlace&, const IdeCommandEvent&)>;
 
     explicit SimMachine(const MachineDescription& description);
+    // The channels hold the clock and call back into the machine.
+    SimMachine(const SimMachine&) = delete;
+    SimMachine& operator=(const SimMachine&) = delete;
 
     uint8_t InByte(uint16_t port) override;
     uint16_t InWord(uint16_t port) override;

@@ -41,6 +41,8 @@ protected:
         ata.m_ctlBase[1] = 0x376;
         ata.SelectDrive(0);
         machine.SetControlPort(kCtl);
+        // A tick per read: a wait that never ends its own way still runs out.
+        machine.SetTicks(0, 1);
         machine.Steady(kStat, kReady);
         machine.Steady(kCtl, kReady);
         machine.Steady(kErr, 0x00);

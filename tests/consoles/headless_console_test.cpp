@@ -71,6 +71,21 @@ TEST_F(HeadlessConsoleTest, StartsBlankInLightGreyAndDelaysThroughTheHandler)
     EXPECT_EQ(m_delayed, 75u);
 }
 
+TEST_F(HeadlessConsoleTest, KeepsCursorAndHandsStandardOutputOn)
+{
+    consoles::HeadlessConsole console = MakeConsole();
+    EXPECT_EQ(console.CursorShape(), 2);
+    console.SetCursorShape(0);
+    console.SetCursorPosition(79, 24);
+    EXPECT_EQ(console.CursorShape(), 0);
+    EXPECT_EQ(console.CursorColumn(), 79);
+    EXPECT_EQ(console.CursorRow(), 24);
+    std::string written;
+    console.SetStdoutHandler([&written](const char* text) { written += text; });
+    console.WriteStdout("Thank you for using HDVX.\n");
+    EXPECT_EQ(written, "Thank you for using HDVX.\n");
+}
+
 TEST_F(HeadlessConsoleTest, KeysArePeekedThenReadInOrder)
 {
     consoles::HeadlessConsole console = MakeConsole();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/chdvx.h"
+#include "tests/diagnostics/phase_pc.h"
 
 namespace {
 
@@ -60,6 +61,41 @@ TEST(ProgressMegabytes, TruncatesTheSectorBytes)
     for (const MegabyteCase& c : cases) {
         EXPECT_EQ(CHdvx::ProgressMegabytes(c.lba), c.megabytes) << c.lba;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StampClock, EachSlotKeepsItsReadingInPackedBcd)
+{
+    phasepc::PhasePc pc(phasepc::Drive(1000), 19, {2006, 12, 31, 23, 59, 58});
+    CHdvx& app = *pc.app;
+    app.StampClock(0);
+    pc.machine.Clock().Advance(3'000'000);
+    app.StampClock(1);
+
+    EXPECT_EQ(app.m_startDate.day, 0x31);
+    EXPECT_EQ(app.m_startDate.month, 0x12);
+    EXPECT_EQ(app.m_startDate.year, 0x2006);
+    EXPECT_EQ(app.m_startTime.hours, 0x23);
+    EXPECT_EQ(app.m_startTime.minutes, 0x59);
+    EXPECT_EQ(app.m_startTime.seconds, 0x58);
+    EXPECT_EQ(app.m_endDate.day, 0x01);
+    EXPECT_EQ(app.m_endDate.month, 0x01);
+    EXPECT_EQ(app.m_endDate.year, 0x2007);
+    EXPECT_EQ(app.m_endTime.hours, 0x00);
+    EXPECT_EQ(app.m_endTime.minutes, 0x00);
+    EXPECT_EQ(app.m_endTime.seconds, 0x01);
+    EXPECT_EQ(app.m_recordDate.year, 0);
+    EXPECT_EQ(CHdvx::ClockToSeconds(app.m_endDate, app.m_endTime) -
+                  CHdvx::ClockToSeconds(app.m_startDate, app.m_startTime),
+              3);
+
+    app.StampClock(2);
+    EXPECT_EQ(app.m_recordDate.year, 0x2007);
+    EXPECT_EQ(app.m_recordTime.seconds, 0x01);
+    EXPECT_EQ(app.m_startTime.seconds, 0x58);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "ident/cident.h"
@@ -14,6 +15,8 @@ struct MatchCase {
     uint8_t otherSupplier;
     uint16_t family;
 };
+
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << '"' << c.model << '"'; }
 
 class MatchModelTest : public ::testing::TestWithParam<MatchCase> {};
 

@@ -56,8 +56,8 @@ TEST_F(ChannelTest, StatusOfEachPositionDependsOnWhoIsPresent) {
         channel.Attach(0, c.master ? &master : nullptr);
         channel.Attach(1, c.slave ? &slave : nullptr);
         TestHost host(channel);
-        host.PollNotBusy();
         host.Select(c.selected);
+        host.PollNotBusy();
         SCOPED_TRACE(testing::Message() << c.master << c.slave << " selected " << c.selected);
         EXPECT_EQ(channel.ReadCommandBlock(ata::kRegCommandStatus), c.status);
         EXPECT_EQ(channel.ReadControl(), c.status);
@@ -83,10 +83,10 @@ TEST_F(ChannelTest, CommandGoesOnlyToSelectedDevice) {
     ASSERT_EQ(slave.blocks, 1u);
     EXPECT_EQ(slave.data[54], 'L');  // word 27 high byte: first model character
     EXPECT_EQ(slave.data[55], 'S');
-    const test::HostResult absentMaster = m_host.DataIn(Regs28(ata::kCmdIdentify, 0, 1, 1, 0xA0), false);
-    EXPECT_EQ(absentMaster.blocks, 1u);
-    EXPECT_EQ(absentMaster.data[55], 'S') << "master must answer IDENTIFY itself";
-    EXPECT_EQ(absentMaster.data[54], 'I');
+    const test::HostResult master = m_host.DataIn(Regs28(ata::kCmdIdentify, 0, 1, 1, 0xA0), false);
+    ASSERT_EQ(master.blocks, 1u);
+    EXPECT_EQ(master.data[55], 'S');
+    EXPECT_EQ(master.data[54], 'I');
 }
 
 TEST_F(ChannelTest, SoftResetKeepsBusyThenPostsSignatureAndSelectsMaster) {

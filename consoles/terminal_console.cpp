@@ -1,0 +1,455 @@
+#define NCURSES_WIDECHAR 1
+#include "consoles/terminal_console.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <cwchar>
+
+#include "consoles/bios_key_words.h"
+#include "consoles/cp437.h"
+
+namespace consoles {
+
+namespace {
+
+constexpr int kColumns = platform::kScreenColumns;
+constexpr int kRows = platform::kScreenRows;
+constexpr uint8_t kBlinkBit = 0x80;
+constexpr uint8_t kBrightBit = 0x08;
+constexpr uint8_t kBaseColourMask = 0x07;
+constexpr uint8_t kForegroundMask = 0x0F;
+constexpr int kFullColours = 16;
+constexpr int kBaseColours = 8;
+constexpr int kFullColourPairs = 1 + kBaseColours * kFullColours;
+constexpr int kBaseColourPairs = kBaseColours * kBaseColours;
+constexpr wint_t kQuitKey = 27;
+
+constexpr short kCursesColour[kBaseColours] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                               COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+constexpr int kRestoreSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                   SIGBUS, SIGFPE,  SIGILL, SIGABRT};
+constexpr std::size_t kSignalCount = std::size(kRestoreSignals);
+
+// What a signal handler needs to give the terminal back without the help of
+// ncurses: the terminal's own reset strings and the saved modes.
+char g_restoreSequence[512];
+std::size_t g_restoreLength = 0;
+termios g_savedInputModes{};
+termios g_savedOutputModes{};
+volatile sig_atomic_t g_terminalTaken = 0;
+volatile sig_atomic_t g_appendingStdout = 0;
+const std::string* g_heldStdout = nullptr;
+TerminalConsole* g_active = nullptr;
+SCREEN* g_screen = nullptr;
+struct sigaction g_previousActions[kSignalCount];
+bool g_exitHookInstalled = false;
+
+void WriteAll(int fd, const char* data, std::size_t length)
+{
+    while (length > 0) {
+        const ssize_t written = write(fd, data, length);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        data += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
+void RestoreFromSignal(int signalNumber)
+{
+    if (g_terminalTaken) {
+        g_terminalTaken = 0;
+        WriteAll(STDOUT_FILENO, g_restoreSequence, g_restoreLength);
+        tcsetattr(STDOUT_FILENO, TCSANOW, &g_savedOutputModes);
+        tcsetattr(STDIN_FILENO, TCSANOW, &g_savedInputModes);
+        if (!g_appendingStdout && g_heldStdout != nullptr) {
+            WriteAll(STDOUT_FILENO, g_heldStdout->data(), g_heldStdout->size());
+        }
+    }
+    // The handler was reset on entry: the signal now takes its usual course.
+    raise(signalNumber);
+}
+
+void AppendCapability(const char* name)
+{
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) {
+        return;
+    }
+    const std::size_t length = std::strlen(value);
+    if (g_restoreLength + length < sizeof g_restoreSequence) {
+        std::memcpy(g_restoreSequence + g_restoreLength, value, length);
+        g_restoreLength += length;
+    }
+}
+
+void PrepareSignalRestore()
+{
+    g_restoreLength = 0;
+    for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) {
+        AppendCapability(name);
+    }
+    struct sigaction action {};
+    action.sa_handler = RestoreFromSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    for (std::size_t i = 0; i < kSignalCount; ++i) {
+        sigaction(kRestoreSignals[i], &action, &g_previousActions[i]);
+    }
+}
+
+void ReleaseSignals()
+{
+    for (std::size_t i = 0; i < kSignalCount; ++i) {
+        sigaction(kRestoreSignals[i], &g_previousActions[i], nullptr);
+    }
+}
+
+void CloseAtExit()
+{
+    if (g_active != nullptr) {
+        g_active->Close();
+    }
+}
+
+// Wide characters need a UTF-8 locale; the user's own comes first.
+void ChooseUtf8Locale()
+{
+    std::setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+    }
+}
+
+wchar_t DecodeUtf8(const char* text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    if (p[0] < 0x80) {
+        return p[0];
+    }
+    if ((p[0] & 0xE0) == 0xC0) {
+        return static_cast<wchar_t>((p[0] & 0x1F) << 6 | (p[1] & 0x3F));
+    }
+    return static_cast<wchar_t>((p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+}
+
+const std::array<wchar_t, 256>& Glyphs()
+{
+    static const std::array<wchar_t, 256> glyphs = [] {
+        std::array<wchar_t, 256> table{};
+        for (int code = 0; code < 256; ++code) {
+            table[code] = DecodeUtf8(Cp437ToUtf8(static_cast<uint8_t>(code)));
+        }
+        return table;
+    }();
+    return glyphs;
+}
+
+int64_t MonotonicMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+bool TooSmall() { return LINES < kRows || COLS < kColumns; }
+
+void ShowSizeMessage()
+{
+    werase(stdscr);
+    mvwprintw(stdscr, 0, 0, "HDVX needs a terminal of at least %d x %d; this one is %d x %d.",
+              kColumns, kRows, COLS, LINES);
+    mvwprintw(stdscr, 1, 0, "Enlarge the window to go on (ESC quits).");
+    wrefresh(stdscr);
+}
+
+}  // namespace
+
+TerminalConsole::~TerminalConsole() { Close(); }
+
+bool TerminalConsole::Open()
+{
+    if (m_open) {
+        return true;
+    }
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        m_failure = "standard input or output is not a terminal";
+        return false;
+    }
+    ChooseUtf8Locale();
+    tcgetattr(STDIN_FILENO, &g_savedInputModes);
+    tcgetattr(STDOUT_FILENO, &g_savedOutputModes);
+    g_screen = newterm(nullptr, stdout, stdin);
+    if (g_screen == nullptr) {
+        const char* term = std::getenv("TERM");
+        m_failure = std::string("the terminal type \"") + (term != nullptr ? term : "") +
+                    "\" is unknown";
+        return false;
+    }
+    m_open = true;
+    g_active = this;
+    g_heldStdout = &m_heldStdout;
+    PrepareSignalRestore();
+    g_terminalTaken = 1;
+    if (!g_exitHookInstalled) {
+        g_exitHookInstalled = std::atexit(CloseAtExit) == 0;
+    }
+    set_escdelay(kEscDelayMs);
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    if (!CheckColours() || !AwaitSize()) {
+        Close();
+        return false;
+    }
+    for (std::size_t i = 0; i < platform::kTextBufferBytes; i += 2) {
+        m_cells[i] = ' ';
+        m_cells[i + 1] = 0x07;
+    }
+    HandleResize();
+    Refresh();
+    return true;
+}
+
+bool TerminalConsole::CheckColours()
+{
+    if (!has_colors() || start_color() == ERR || COLORS < kBaseColours ||
+        COLOR_PAIRS < kBaseColourPairs) {
+        const char* term = std::getenv("TERM");
+        m_failure = std::string("HDVX needs a colour terminal; \"") + (term != nullptr ? term : "") +
+                    "\" shows no colours";
+        return false;
+    }
+    m_fullColour = COLORS >= kFullColours && COLOR_PAIRS >= kFullColourPairs;
+    for (int background = 0; background < kBaseColours; ++background) {
+        if (m_fullColour) {
+            for (int foreground = 0; foreground < kFullColours; ++foreground) {
+                const short fg = static_cast<short>(kCursesColour[foreground & kBaseColourMask] +
+                                                    (foreground & kBrightBit));
+                init_pair(static_cast<short>(1 + background * kFullColours + foreground), fg,
+                          kCursesColour[background]);
+            }
+        } else {
+            for (int foreground = 0; foreground < kBaseColours; ++foreground) {
+                const int pair = background * kBaseColours + foreground;
+                if (pair != 0) {
+                    init_pair(static_cast<short>(pair), kCursesColour[foreground],
+                              kCursesColour[background]);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool TerminalConsole::AwaitSize()
+{
+    wtimeout(stdscr, -1);
+    while (TooSmall()) {
+        ShowSizeMessage();
+        wint_t key = 0;
+        const int kind = wget_wch(stdscr, &key);
+        if (kind == OK && key == kQuitKey) {
+            m_failure = "the terminal is smaller than 80 x 25";
+            return false;
+        }
+    }
+    return true;
+}
+
+void TerminalConsole::Close()
+{
+    if (!m_open) {
+        return;
+    }
+    m_open = false;
+    endwin();
+    g_terminalTaken = 0;
+    ReleaseSignals();
+    delscreen(g_screen);
+    g_screen = nullptr;
+    g_active = nullptr;
+    g_heldStdout = nullptr;
+    std::fputs(m_heldStdout.c_str(), stdout);
+    std::fflush(stdout);
+    m_heldStdout.clear();
+}
+
+void TerminalConsole::SetCursorPosition(int column, int row)
+{
+    m_cursorColumn = column;
+    m_cursorRow = row;
+}
+
+void TerminalConsole::HandleResize()
+{
+    m_tooSmall = TooSmall();
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    m_shownShape = -1;
+    // Mark every cell as changed: the next refresh draws them all.
+    for (std::size_t i = 0; i < platform::kTextBufferBytes; ++i) {
+        m_shown[i] = static_cast<uint8_t>(~m_cells[i]);
+    }
+}
+
+void TerminalConsole::DrawCell(int column, int row)
+{
+    const std::size_t offset = static_cast<std::size_t>(row * kColumns + column) * 2;
+    const uint8_t code = m_cells[offset];
+    const uint8_t attribute = m_cells[offset + 1];
+    const int foreground = attribute & kForegroundMask;
+    const int background = (attribute >> 4) & kBaseColourMask;
+    attr_t attrs = (attribute & kBlinkBit) ? A_BLINK : A_NORMAL;
+    wchar_t glyph[2] = {Glyphs()[code], L'\0'};
+    short pair = 0;
+    if (m_fullColour) {
+        pair = static_cast<short>(1 + background * kFullColours + foreground);
+    } else {
+        int base = foreground & kBaseColourMask;
+        if (base == background) {
+            // Same colour on itself shows nothing but the background.
+            glyph[0] = L' ';
+            base = (background + 1) & kBaseColourMask;
+        } else if (foreground & kBrightBit) {
+            attrs |= A_BOLD;
+        }
+        pair = static_cast<short>(background * kBaseColours + base);
+    }
+    cchar_t cell{};
+    setcchar(&cell, glyph, attrs, pair, nullptr);
+    mvwadd_wch(stdscr, row, column, &cell);
+}
+
+void TerminalConsole::ShowCursor()
+{
+    if (m_cursorShape != m_shownShape) {
+        curs_set(m_cursorShape == 0 ? 0 : 1);
+        leaveok(stdscr, m_cursorShape == 0 ? TRUE : FALSE);
+        m_shownShape = m_cursorShape;
+    }
+    if (m_cursorShape != 0) {
+        const int row = m_cursorRow < 0 ? 0 : (m_cursorRow >= kRows ? kRows - 1 : m_cursorRow);
+        const int column =
+            m_cursorColumn < 0 ? 0 : (m_cursorColumn >= kColumns ? kColumns - 1 : m_cursorColumn);
+        wmove(stdscr, row, column);
+    }
+}
+
+void TerminalConsole::Refresh()
+{
+    if (!m_open) {
+        return;
+    }
+    if (m_tooSmall) {
+        ShowSizeMessage();
+        return;
+    }
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            const std::size_t offset = static_cast<std::size_t>(row * kColumns + column) * 2;
+            if (m_cells[offset] != m_shown[offset] || m_cells[offset + 1] != m_shown[offset + 1]) {
+                DrawCell(column, row);
+                m_shown[offset] = m_cells[offset];
+                m_shown[offset + 1] = m_cells[offset + 1];
+            }
+        }
+    }
+    ShowCursor();
+    wrefresh(stdscr);
+}
+
+void TerminalConsole::TakeInput(bool wait)
+{
+    wtimeout(stdscr, wait ? -1 : 0);
+    for (;;) {
+        wint_t key = 0;
+        const int kind = wget_wch(stdscr, &key);
+        if (kind == ERR) {
+            return;
+        }
+        if (kind == KEY_CODE_YES && key == KEY_RESIZE) {
+            HandleResize();
+            Refresh();
+            continue;
+        }
+        const std::optional<uint16_t> word =
+            BiosKeyWord(static_cast<int>(key), kind == KEY_CODE_YES);
+        if (word) {
+            m_keys.push_back(*word);
+            wtimeout(stdscr, 0);
+        }
+    }
+}
+
+bool TerminalConsole::PeekKey(uint16_t& keyWord)
+{
+    if (m_keys.empty() && m_open) {
+        const int64_t now = MonotonicMs();
+        if (now - m_lastPollRefresh >= kPollRefreshMs) {
+            m_lastPollRefresh = now;
+            Refresh();
+            TakeInput(false);
+        }
+    }
+    if (m_keys.empty()) {
+        return false;
+    }
+    keyWord = m_keys.front();
+    return true;
+}
+
+uint16_t TerminalConsole::ReadKey()
+{
+    Refresh();
+    while (m_keys.empty() && m_open) {
+        TakeInput(true);
+    }
+    if (m_keys.empty()) {
+        return 0;
+    }
+    const uint16_t keyWord = m_keys.front();
+    m_keys.pop_front();
+    return keyWord;
+}
+
+void TerminalConsole::DelayMs(uint32_t milliseconds)
+{
+    Refresh();
+    timespec remaining{static_cast<time_t>(milliseconds / 1000),
+                       static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+    }
+}
+
+void TerminalConsole::WriteStdout(const char* text)
+{
+    if (!m_open) {
+        std::fputs(text, stdout);
+        return;
+    }
+    g_appendingStdout = 1;
+    m_heldStdout += text;
+    g_appendingStdout = 0;
+}
+
+}  // namespace consoles

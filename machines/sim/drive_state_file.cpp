@@ -1,0 +1,167 @@
+#include "machines/sim/drive_state_file.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "machines/sim/json_fields.h"
+
+namespace sim {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& path, const std::string& message)
+{
+    throw DescriptionError(path + ": " + message);
+}
+
+nlohmann::json FaultToJson(const SectorFault& fault)
+{
+    return {{"lba", fault.lba},
+            {"error", fault.error},
+            {"senseKey", fault.senseKey},
+            {"senseCode", fault.senseCode},
+            {"staysBadAfterRewrite", fault.staysBadAfterRewrite}};
+}
+
+nlohmann::json StateToJson(const SimDrive& drive)
+{
+    const SimDriveState state = drive.ExportState();
+    nlohmann::json logs = nlohmann::json::object();
+    for (const auto& [address, bytes] : state.logPages) {
+        logs[HexOf(&address, 1).insert(0, "0x")] = HexOf(bytes.data(), bytes.size());
+    }
+    nlohmann::json sectors = nlohmann::json::object();
+    for (const auto& [lba, data] : state.rewrittenSectors) {
+        sectors[std::to_string(lba)] = HexOf(data.data(), data.size());
+    }
+    nlohmann::json bad = nlohmann::json::array();
+    for (const SectorFault& fault : state.badSectors) {
+        bad.push_back(FaultToJson(fault));
+    }
+    return {{"serial", ByteStringToUtf8(drive.Config().serial)},
+            {"logPages", logs},
+            {"rewrittenSectors", sectors},
+            {"badSectors", bad}};
+}
+
+SectorFault FaultFromJson(const nlohmann::json& value, const std::string& path)
+{
+    JsonFields fields(value, path);
+    SectorFault fault;
+    fields.Unsigned("lba", fault.lba);
+    fields.Unsigned("error", fault.error);
+    fields.Unsigned("senseKey", fault.senseKey);
+    fields.Unsigned("senseCode", fault.senseCode);
+    fields.Bool("staysBadAfterRewrite", fault.staysBadAfterRewrite);
+    fields.RejectUnknown();
+    return fault;
+}
+
+SimDriveState StateFromJson(const nlohmann::json& value, const std::string& path, const SimDrive& drive)
+{
+    JsonFields fields(value, path);
+    std::string serial;
+    fields.String("serial", serial);
+    if (JsonByteString(serial, fields.PathOf("serial")) != drive.Config().serial) {
+        Fail(fields.PathOf("serial"), "belongs to another drive than the one at this place");
+    }
+    SimDriveState state;
+    if (const nlohmann::json* logs = fields.Field("logPages")) {
+        JsonFields pages(*logs, fields.PathOf("logPages"));
+        for (const auto& [address, bytes] : logs->items()) {
+            const std::string pagePath = pages.PathOf(address);
+            state.logPages[static_cast<uint8_t>(JsonUnsigned(address, pagePath, 0xFF))] =
+                JsonBytes(*pages.Field(address), pagePath);
+        }
+    }
+    if (const nlohmann::json* sectors = fields.Field("rewrittenSectors")) {
+        JsonFields written(*sectors, fields.PathOf("rewrittenSectors"));
+        for (const auto& [lba, bytes] : sectors->items()) {
+            const std::string sectorPath = written.PathOf(lba);
+            const std::vector<uint8_t> data = JsonBytes(*written.Field(lba), sectorPath);
+            if (data.size() != ata::kSectorBytes) {
+                Fail(sectorPath, "a sector holds 512 bytes");
+            }
+            SectorData& sector = state.rewrittenSectors[JsonUnsigned(lba, sectorPath, drive.Config().sectorCount - 1)];
+            std::copy(data.begin(), data.end(), sector.begin());
+        }
+    }
+    fields.Array("badSectors", [&state](const nlohmann::json& fault, const std::string& faultPath) {
+        state.badSectors.push_back(FaultFromJson(fault, faultPath));
+    });
+    fields.RejectUnknown();
+    return state;
+}
+
+}  // namespace
+
+nlohmann::json DriveStatesToJson(const SimMachine& machine)
+{
+    nlohmann::json drives = nlohmann::json::object();
+    for (const SimMachine::Drive& drive : machine.Drives()) {
+        drives[drive.place.Name()] = StateToJson(*drive.drive);
+    }
+    return {{"drives", drives}};
+}
+
+void DriveStatesFromJson(SimMachine& machine, const nlohmann::json& state)
+{
+    JsonFields fields(state, "state");
+    const nlohmann::json* drives = fields.Field("drives");
+    fields.RejectUnknown();
+    if (drives == nullptr) {
+        return;
+    }
+    JsonFields places(*drives, fields.PathOf("drives"));
+    for (const SimMachine::Drive& drive : machine.Drives()) {
+        if (const nlohmann::json* saved = places.Field(drive.place.Name())) {
+            drive.drive->ImportState(StateFromJson(*saved, places.PathOf(drive.place.Name()), *drive.drive));
+        }
+    }
+    for (const auto& [name, value] : drives->items()) {
+        bool known = false;
+        for (const SimMachine::Drive& drive : machine.Drives()) {
+            known = known || drive.place.Name() == name;
+        }
+        if (!known) {
+            Fail(places.PathOf(name), "no drive at this place in the machine");
+        }
+    }
+}
+
+std::string LoadDriveStates(SimMachine& machine, const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        return {};
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return "state file " + path + ": cannot be read";
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    try {
+        DriveStatesFromJson(machine, nlohmann::json::parse(text.str()));
+    } catch (const nlohmann::json::parse_error& e) {
+        return "state file " + path + ": not valid JSON at byte " + std::to_string(e.byte);
+    } catch (const DescriptionError& e) {
+        return "state file " + path + ": " + e.what();
+    }
+    return {};
+}
+
+std::string SaveDriveStates(const SimMachine& machine, const std::string& path)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << DriveStatesToJson(machine).dump(1) << '\n';
+    file.close();
+    if (!file) {
+        return "state file " + path + ": cannot be written";
+    }
+    return {};
+}
+
+}  // namespace sim

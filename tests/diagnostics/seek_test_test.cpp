@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/platform.h"
+#include "tests/diagnostics/phase_pc.h"
+
+namespace {
+
+using phasepc::Drive;
+using phasepc::PaintedIn;
+using phasepc::PhasePc;
+
+uint32_t SeekLba(const AtaCmdRegs& r)
+{
+    return uint32_t{r.device & 0x0Fu} << 24 | uint32_t{r.lbaHigh} << 16 |
+           uint32_t{r.lbaMid} << 8 | r.lbaLow;
+}
+
+TEST(SeekTest, FortyEightBitDriveSeeksBelowThe28BitLimitAndReadsInside)
+{
+    constexpr uint32_t kSectors = 0x30000000;
+    PhasePc pc(Drive(kSectors));
+    ASSERT_EQ(pc.app->SeekTest(), 1);
+    EXPECT_EQ(pc.app->m_userAbort, 0);
+
+    const std::vector<const phasepc::Traced*> seeks = pc.WithOpcode(0x70);
+    const std::vector<const phasepc::Traced*> reads = pc.WithOpcode(0x24);
+    ASSERT_EQ(seeks.size(), 1000u);
+    ASSERT_EQ(reads.size(), 1000u);
+    ASSERT_EQ(pc.trace.size(), 2000u);
+    EXPECT_EQ(pc.trace[999].event.regs.command, 0x70);
+    uint32_t highestSeek = 0;
+    for (const phasepc::Traced* s : seeks) {
+        const AtaCmdRegs& r = s->event.regs;
+        ASSERT_LT(SeekLba(r), 0x0FFFFFBFu);
+        ASSERT_EQ(r.device & 0xF0, 0xE0);
+        ASSERT_EQ(r.count, 0);
+        ASSERT_EQ(r.feature, 0);
+        highestSeek = std::max(highestSeek, SeekLba(r));
+    }
+    // Spread over the 28-bit range, not squeezed into a corner of it.
+    EXPECT_GT(highestSeek, 0x0C000000u);
+    for (const phasepc::Traced* r : reads) {
+        ASSERT_EQ(r->count, 64u);
+        ASSERT_LE(r->lba, kSectors - 65);
+    }
+}
+
+// The generator is seeded with the calendar time; four calls make one
+// address, the first giving its lowest byte.
+TEST(SeekTest, FirstSeekComesFromTheSeededGenerator)
+{
+    constexpr uint32_t kSectors = 156301488;
+    PhasePc pc(Drive(kSectors));
+    const int64_t now = pc.machine.CalendarTime();
+    platform::SeedRandom(static_cast<uint32_t>(now));
+    uint32_t r = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        r |= static_cast<uint32_t>(platform::Random() & 0xFF) << shift;
+    }
+    ASSERT_EQ(pc.app->SeekTest(), 1);
+    EXPECT_EQ(SeekLba(pc.trace.at(0).event.regs), r % (kSectors - 64));
+}
+
+TEST(SeekTest, ReadsOfASmallDriveEndByItsSecondLastSector)
+{
+    constexpr uint32_t kSectors = 200;
+    PhasePc pc(Drive(kSectors));
+    ASSERT_EQ(pc.app->SeekTest(), 1);
+    uint32_t lastEnd = 0;
+    for (const phasepc::Traced* t : pc.WithOpcode(0x20)) {
+        ASSERT_EQ(t->event.regs.count, 64);
+        ASSERT_LE(t->lba + 63, kSectors - 2);
+        lastEnd = std::max(lastEnd, t->lba + 63);
+    }
+    EXPECT_EQ(lastEnd, kSectors - 2);
+    for (const phasepc::Traced* t : pc.WithOpcode(0x70)) {
+        ASSERT_LT(SeekLba(t->event.regs), kSectors - 64);
+    }
+}
+
+TEST(SeekTest, TenCellsPerHalf)
+{
+    PhasePc pc(Drive(156301488));
+    ASSERT_EQ(pc.app->SeekTest(), 1);
+    const std::vector<const phasepc::Traced*> seeks = pc.WithOpcode(0x70);
+    const std::vector<const phasepc::Traced*> reads = pc.WithOpcode(0x20);
+    ASSERT_EQ(seeks.size(), 1000u);
+    ASSERT_EQ(reads.size(), 1000u);
+    // Command i (0-based) sees the cells of the commands before it: one per
+    // index 100, 200, ..., 900 passed.
+    struct Seen {
+        std::size_t command;
+        int cells;
+    };
+    for (const Seen s : {Seen{100, 0}, Seen{101, 1}, Seen{200, 1}, Seen{201, 2}, Seen{999, 9}}) {
+        EXPECT_EQ(PaintedIn(*seeks[s.command], 45, 54), s.cells) << s.command;
+        EXPECT_EQ(PaintedIn(*reads[s.command], 55, 64), s.cells) << s.command;
+    }
+    EXPECT_EQ(PaintedIn(*reads[0], 45, 54), 10);
+    EXPECT_EQ(PaintedIn(*reads[0], 55, 64), 0);
+    EXPECT_EQ(pc.PaintedCells(19, 45, 64), 20);
+    EXPECT_EQ(pc.PaintedCells(19, 1, 44) + pc.PaintedCells(19, 65, 80), 0);
+}
+
+TEST(SeekTest, FailedSeekEndsWithClassThreeWithoutAnalysis)
+{
+    sim::DriveConfig drive = Drive(156301488);
+    drive.abortedOpcodes = {0x70};
+    PhasePc pc(drive);
+    EXPECT_EQ(pc.app->SeekTest(), 0);
+    EXPECT_EQ(pc.app->m_failClass, 3);
+    EXPECT_EQ(pc.trace.size(), 1u);
+}
+
+// Every read of a 65-sector drive covers LBAs 0 to 63: each one meets the
+// bad sector, each is kept, and the tenth ends the test.
+TEST(SeekTest, KeptBadBlocksLetTheReadsGoOnUntilTheListIsFull)
+{
+    PhasePc pc(Drive(65, {phasepc::BadSector(63)}));
+    EXPECT_EQ(pc.app->SeekTest(), 0);
+    EXPECT_EQ(pc.app->m_failClass, 4);
+    EXPECT_EQ(pc.app->m_phase, 5);
+    EXPECT_EQ(pc.app->m_badBlockCount, 10);
+    EXPECT_EQ(pc.WithOpcode(0x20).size(), 10u);
+    EXPECT_EQ(pc.WithOpcode(0xFB).size(), 10u);
+    for (const phasepc::Traced* t : pc.WithOpcode(0x20)) EXPECT_EQ(t->lba, 0u);
+}
+
+TEST(SeekTest, DriveWithoutRoomForOneReadFailsBeforeAnyCommand)
+{
+    for (const uint64_t sectors : {0u, 1u, 64u}) {
+        PhasePc pc(Drive(sectors));
+        EXPECT_EQ(pc.app->SeekTest(), 0) << sectors;
+        EXPECT_EQ(pc.app->m_failClass, 7) << sectors;
+        EXPECT_TRUE(pc.trace.empty()) << sectors;
+    }
+}
+
+TEST(SeekTest, F10ConfirmedStopsAfterTheCurrentCommand)
+{
+    for (const uint64_t after : {0u, 5u, 1005u}) {
+        PhasePc pc(Drive(156301488));
+        pc.console.Queue(phasepc::kF10, after);
+        pc.console.Queue(phasepc::kEnter, after);
+        EXPECT_EQ(pc.app->SeekTest(), 1);
+        EXPECT_EQ(pc.app->m_userAbort, 1);
+        EXPECT_EQ(pc.trace.size(), after == 0 ? 1u : after) << after;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// Sparse storage, rewriting bad sectors and the state a run leaves behind.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "machines/sim/ide_channel.h"
+#include "machines/sim/sim_drive.h"
+#include "tests/sim/ide_channel_test_host.h"
+
+namespace sim {
+namespace {
+
+using test::HostResult;
+using test::Regs48;
+
+constexpr uint8_t kReady = ata::kStatusDrdy | ata::kStatusDsc;
+constexpr uint64_t kTwoTerabytes = 3907029168;
+
+class StorageTest : public ::testing::Test {
+protected:
+    void Power(DriveConfig config) {
+        m_drive = std::make_unique<SimDrive>(std::move(config));
+        m_channel.Attach(0, m_drive.get());
+        m_host.PollNotBusy();
+    }
+
+    HostResult Write(uint64_t lba, const std::vector<uint8_t>& data) {
+        return m_host.DataOut(Regs48(ata::kCmdWriteSectorsExt, static_cast<uint16_t>(data.size() / 512), lba),
+                              true, data);
+    }
+    HostResult Read(uint64_t lba, uint16_t count) {
+        return m_host.DataIn(Regs48(ata::kCmdReadSectorsExt, count, lba), true);
+    }
+    HostResult Verify(uint64_t lba, uint16_t count) {
+        return m_host.NonData(Regs48(ata::kCmdReadVerifyExt, count, lba), true);
+    }
+
+    VirtualClock m_clock;
+    IdeChannel m_channel{m_clock};
+    test::TestHost m_host{m_channel};
+    std::unique_ptr<SimDrive> m_drive;
+};
+
+std::vector<uint8_t> Pattern(std::size_t sectors, uint8_t seed) {
+    std::vector<uint8_t> data(sectors * 512);
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<uint8_t>(seed + i * 13);
+    }
+    return data;
+}
+
+TEST_F(StorageTest, TwoTerabyteDriveStoresOnlyWrittenSectors) {
+    DriveConfig config;
+    config.sectorCount = kTwoTerabytes;
+    Power(config);
+    EXPECT_EQ(m_drive->StoredSectorCount(), 0u);
+    const std::vector<uint8_t> last = Pattern(1, 3);
+    const std::vector<uint8_t> block = Pattern(256, 9);
+    ASSERT_EQ(Write(kTwoTerabytes - 1, last).status, kReady);
+    ASSERT_EQ(Write(0x80000000, block).blocks, 256u);
+    EXPECT_EQ(m_drive->StoredSectorCount(), 257u);
+
+    EXPECT_EQ(Read(kTwoTerabytes - 1, 1).data, last);
+    EXPECT_EQ(Read(0x80000000, 256).data, block);
+    EXPECT_EQ(Verify(0, 0).status, kReady);
+    EXPECT_EQ(Read(kTwoTerabytes - 2, 1).data[0], static_cast<uint8_t>(kTwoTerabytes - 2));
+    EXPECT_EQ(m_drive->StoredSectorCount(), 257u) << "reads and verifies store nothing";
+}
+
+TEST_F(StorageTest, RewritingClearsABadSectorUnlessItStaysBad) {
+    DriveConfig config;
+    config.sectorFaults = {SectorFault{.lba = 100}, SectorFault{.lba = 200, .staysBadAfterRewrite = true}};
+    Power(config);
+    const std::vector<uint8_t> zeros(512, 0);
+    ASSERT_EQ(Write(100, zeros).status, kReady);
+    ASSERT_EQ(Write(200, zeros).status, kReady);
+    const HostResult cleared = Read(100, 1);
+    EXPECT_EQ(cleared.status, kReady);
+    EXPECT_EQ(cleared.data, zeros);
+    const HostResult stillBad = Read(200, 1);
+    EXPECT_EQ(stillBad.error, ata::kErrorUnc);
+    EXPECT_EQ(stillBad.blocks, 0u);
+}
+
+TEST_F(StorageTest, StateCarriesLogsSectorsAndRemainingFaultsToTheNextRun) {
+    DriveConfig config;
+    config.sectorFaults = {SectorFault{.lba = 10}, SectorFault{.lba = 20}};
+    Power(config);
+    const std::vector<uint8_t> data = Pattern(1, 1);
+    ASSERT_EQ(Write(10, data).status, kReady);
+    const SimDriveState state = m_drive->ExportState();
+    ASSERT_EQ(state.badSectors.size(), 1u);
+    EXPECT_EQ(state.badSectors[0].lba, 20u);
+    ASSERT_EQ(state.rewrittenSectors.count(10), 1u);
+
+    Power(config);
+    m_drive->ImportState(state);
+    EXPECT_EQ(Read(10, 1).data, data);
+    EXPECT_EQ(Verify(0, 16).status, kReady);
+    const HostResult bad = Verify(16, 16);
+    EXPECT_EQ(bad.error, ata::kErrorUnc);
+    EXPECT_EQ(bad.regs.lbaLow, 20);
+}
+
+}  // namespace
+}  // namespace sim

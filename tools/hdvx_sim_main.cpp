@@ -1,0 +1,253 @@
+// hdvx-sim: HDVX on a simulated PC. Machine options pick the machine, the
+// keys and the files written at exit; everything after "--" is HDVX's own
+// command line, and HDVX's exit code is the process's.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/program_entry.h"
+#include "consoles/headless_console.h"
+#include "consoles/screen_dump.h"
+#include "consoles/terminal_console.h"
+#include "machines/sim/builtin_machines.h"
+#include "machines/sim/command_trace.h"
+#include "machines/sim/drive_state_file.h"
+#include "machines/sim/key_script.h"
+#include "machines/sim/launcher_options.h"
+#include "machines/sim/machine_description.h"
+#include "machines/sim/scripted_keyboard.h"
+#include "machines/sim/sim_machine.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr const char* kName = "hdvx-sim";
+
+struct Run {
+    sim::LauncherOptions options;
+    std::unique_ptr<sim::SimMachine> machine;
+    std::unique_ptr<sim::ScriptedKeyboard> keyboard;
+    std::unique_ptr<consoles::HeadlessConsole> headless;
+    std::unique_ptr<consoles::TerminalConsole> terminal;
+    platform::Console* console = nullptr;
+    std::FILE* trace = nullptr;
+    bool finished = false;
+};
+
+// Never destroyed: HDVX's application object may still release heap blocks
+// through the machine after the launcher's exit handler has run.
+Run* g_run = nullptr;
+
+[[noreturn]] void UsageError(const std::string& message)
+{
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kName, message.c_str(), kName);
+    std::exit(sim::kLauncherUsageError);
+}
+
+std::optional<std::string> ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file) {
+        std::fprintf(stderr, "%s: cannot write %s\n", kName, path.c_str());
+    }
+}
+
+void ListMachines()
+{
+    for (const sim::BuiltinMachine& builtin : sim::BuiltinMachines()) {
+        const sim::DescriptionParse parse = sim::ParseMachineDescription(builtin.json);
+        std::printf("%s \xE2\x80\x94 %s\n", std::string(builtin.name).c_str(), parse.machine.summary.c_str());
+    }
+}
+
+sim::MachineDescription LoadMachine(const std::string& nameOrFile)
+{
+    std::string json;
+    if (const sim::BuiltinMachine* builtin = sim::FindBuiltinMachine(nameOrFile)) {
+        json = builtin->json;
+    } else if (std::optional<std::string> text = ReadFile(nameOrFile)) {
+        json = std::move(*text);
+    } else {
+        UsageError("option --machine: no built-in machine and no readable file named " + nameOrFile);
+    }
+    sim::DescriptionParse parse = sim::ParseMachineDescription(json);
+    if (!parse.error.empty()) {
+        UsageError("option --machine " + nameOrFile + ": " + parse.error);
+    }
+    return std::move(parse.machine);
+}
+
+std::vector<sim::ScriptedKey> LoadKeys(const sim::LauncherOptions& options)
+{
+    std::string script;
+    std::string option = "--keys";
+    if (options.keyFile) {
+        option = "--key-file";
+        std::optional<std::string> text = ReadFile(*options.keyFile);
+        if (!text) {
+            UsageError("option --key-file: cannot read " + *options.keyFile);
+        }
+        script = std::move(*text);
+    } else if (options.keys) {
+        script = *options.keys;
+    }
+    sim::KeyScriptParse parse = sim::ParseKeyScript(script);
+    if (!parse.error.empty()) {
+        UsageError("option " + option + ": " + parse.error);
+    }
+    return std::move(parse.keys);
+}
+
+void FinishRun()
+{
+    Run& run = *g_run;
+    if (run.finished) {
+        return;
+    }
+    run.finished = true;
+    if (run.terminal) {
+        run.terminal->Close();
+    }
+    if (run.options.screenFile) {
+        WriteFile(*run.options.screenFile, consoles::ScreenDump(run.console->TextBuffer()));
+    }
+    if (run.options.stateFile) {
+        const std::string error = sim::SaveDriveStates(*run.machine, *run.options.stateFile);
+        if (!error.empty()) {
+            std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
+        }
+    }
+    if (run.trace != nullptr) {
+        std::fclose(run.trace);
+        run.trace = nullptr;
+    }
+    std::fflush(stdout);
+}
+
+[[noreturn]] void OutOfKeys(const std::string& where)
+{
+    const sim::ScriptedKey* next = g_run->keyboard->Next();
+    if (next == nullptr) {
+        std::fprintf(stderr, "%s: no key left in the key script while the program waits for a key: %s\n", kName,
+                     where.c_str());
+    } else {
+        std::fprintf(stderr,
+                     "%s: the key script's next key waits for %llu drive commands (%llu executed) while the "
+                     "program waits for a key: %s\n",
+                     kName, static_cast<unsigned long long>(next->afterCommands),
+                     static_cast<unsigned long long>(g_run->keyboard->Commands()), where.c_str());
+    }
+    std::exit(sim::kLauncherOutOfKeys);
+}
+
+void MakeHeadlessConsole(Run& run, std::vector<sim::ScriptedKey> keys)
+{
+    sim::SimMachine& machine = *run.machine;
+    run.keyboard = std::make_unique<sim::ScriptedKeyboard>(std::move(keys), machine.Clock(),
+                                                           [&machine] { return machine.CommandCount(); });
+    sim::ScriptedKeyboard& keyboard = *run.keyboard;
+    consoles::KeyFeed feed{
+        [&keyboard] { return keyboard.Peek(); },
+        [&keyboard] { keyboard.Take(); },
+        [&keyboard] { return keyboard.Await(); },
+        [&keyboard] { return keyboard.Commands(); },
+    };
+    run.headless = std::make_unique<consoles::HeadlessConsole>(
+        std::move(feed), [&machine](uint32_t ms) { machine.Clock().Advance(uint64_t{ms} * 1000); }, OutOfKeys);
+    run.console = run.headless.get();
+}
+
+bool WantsTerminal(const sim::LauncherOptions& options)
+{
+    return !options.headless && !options.keys && !options.keyFile && isatty(STDIN_FILENO) &&
+           isatty(STDOUT_FILENO);
+}
+
+void OpenTrace(Run& run)
+{
+    if (!run.options.traceFile) {
+        return;
+    }
+    run.trace = std::fopen(run.options.traceFile->c_str(), "w");
+    if (run.trace == nullptr) {
+        UsageError("option --trace: cannot write " + *run.options.traceFile);
+    }
+    std::FILE* trace = run.trace;
+    run.machine->SetCommandObserver([trace](const sim::DrivePlace& place, const sim::IdeCommandEvent& event) {
+        std::fputs((sim::TraceLine(place, event) + "\n").c_str(), trace);
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const sim::LauncherParse parse = sim::ParseLauncherOptions(argc, argv);
+    if (!parse.error.empty()) {
+        UsageError(parse.error);
+    }
+    if (parse.options.help) {
+        std::fputs(sim::LauncherUsage().c_str(), stdout);
+        return 0;
+    }
+    if (parse.options.listMachines) {
+        ListMachines();
+        return 0;
+    }
+
+    g_run = new Run;
+    Run& run = *g_run;
+    run.options = parse.options;
+    run.machine = std::make_unique<sim::SimMachine>(LoadMachine(run.options.machine));
+    std::vector<sim::ScriptedKey> keys = LoadKeys(run.options);
+    if (run.options.stateFile) {
+        const std::string error = sim::LoadDriveStates(*run.machine, *run.options.stateFile);
+        if (!error.empty()) {
+            UsageError("option --state: " + error);
+        }
+    }
+    OpenTrace(run);
+
+    if (WantsTerminal(run.options)) {
+        run.terminal = std::make_unique<consoles::TerminalConsole>();
+        if (!run.terminal->Open()) {
+            UsageError("the terminal cannot be used: " + run.terminal->FailureText() +
+                       " (--headless runs without it)");
+        }
+        run.console = run.terminal.get();
+    } else {
+        MakeHeadlessConsole(run, std::move(keys));
+    }
+
+    std::atexit(FinishRun);
+    platform::Install(run.machine.get(), run.console);
+
+    std::vector<std::string> arguments{"HDVX"};
+    arguments.insert(arguments.end(), run.options.hdvxArguments.begin(), run.options.hdvxArguments.end());
+    std::vector<char*> hdvxArgv;
+    for (std::string& argument : arguments) {
+        hdvxArgv.push_back(argument.data());
+    }
+    hdvxArgv.push_back(nullptr);
+    std::exit(HdvxMain(static_cast<int>(arguments.size()), hdvxArgv.data()));
+}
