@@ -55,6 +55,7 @@ public:
     void RefuseDrive(uint8_t kind);
     void TestSelectedDrive(uint8_t position);
     void PrepareTestDrive(uint8_t position);
+    void ClearSnapshots();
     void RefuseLockedDrive();
     uint8_t RunQuickStage(uint8_t position, TestFlowFlags& flags);
     void RecordQuickOutcome(uint8_t position, TestFlowFlags& flags);

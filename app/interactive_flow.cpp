@@ -1,20 +1,60 @@
-#include "app/chdvx.h"
+#include "app/configuration_list.h"
 
 namespace {
 
 constexpr uint32_t kReadBufferBytes = 65536;
 constexpr uint32_t kWriteBufferBytes = 32768;
+constexpr uint8_t kNormalEnd = 0;
 constexpr uint8_t kNoMemory = 1;
+constexpr uint16_t kPositionsPerController = 4;
 
 }  // namespace
 
-// Only the transfer buffers so far: the disclaimer, the survey, the
-// configuration list and the test flow are still to come.
 uint8_t CHdvx::RunInteractive()
 {
+    if (!ShowDisclaimer()) {
+        return kNormalEnd;
+    }
     if (!AllocBuffers(kReadBufferBytes, kWriteBufferBytes)) {
         return kNoMemory;
     }
-    FreeBuffers();
-    return 0;
+    m_controllerCount = ScanControllers();
+    ConfigurationList list;
+    list.slotCount = static_cast<uint16_t>(kPositionsPerController * m_controllerCount);
+    if (!AllocConfiguration(list)) {
+        FreeBuffers();
+        return kNoMemory;
+    }
+
+    SurveyDrives(list);
+    if (list.makerCount == 0 && list.otherSupplierCount == 0) {
+        ShowNoDriveWarning();
+        FreeConfiguration(list);
+        return kNormalEnd;
+    }
+
+    const uint8_t wide = m_controllerCount >= 2 ? 1 : 0;
+    for (;;) {
+        RefreshListLine(list);
+        list.selected = 0;
+        m_failClass = 0;
+        m_badBlockWarning = 0;
+        m_userAbort = 0;
+        m_compMinutes = 0;
+        ShowConfigurationScreen(list);
+        list.selected = configlist::ChooseDrive(list, wide);
+        if (list.selected == configlist::kNoSelection) {
+            if (ConfirmQuit()) {
+                FreeConfiguration(list);
+                return kNormalEnd;
+            }
+            continue;
+        }
+        const uint8_t kind = m_driveTable[list.selected].kind;
+        if (kind == configlist::kKindSupported) {
+            TestSelectedDrive(list.selected);
+        } else {
+            RefuseDrive(kind);
+        }
+    }
 }

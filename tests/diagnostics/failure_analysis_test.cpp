@@ -59,8 +59,8 @@ TEST(AnalyseFailure, FailedErrorInformationCommandGivesClassSix)
     EXPECT_EQ(pc.app->m_snapshotCount, 0);
 }
 
-// The drive's sector names no hardware fault and no bad block, but the
-// command itself ran out of time.
+// The command itself ran out of time: class 2 unless the drive's sector
+// names a hardware fault, which is tested first.
 TEST(AnalyseFailure, TimedOutCommandGivesClassTwo)
 {
     for (const uint8_t errorClass : {kErrorBsyClearTimeout, kErrorDeviceNotReady}) {
@@ -68,6 +68,15 @@ TEST(AnalyseFailure, TimedOutCommandGivesClassTwo)
         pc.app->m_errorClass = errorClass;
         EXPECT_EQ(pc.app->AnalyseFailure(), 0);
         EXPECT_EQ(pc.app->m_failClass, 2) << int{errorClass};
+    }
+    for (const uint8_t key : {3, 4}) {
+        PhasePc pc(Drive(1000, {Fault(10, key, key == 3 ? 0x11 : 0x44)}));
+        pc.app->SetLbaCommand(0x40, 0, 256);
+        ASSERT_EQ(pc.app->IssueLbaCommand(0), 0);
+        pc.app->m_errorClass = kErrorBsyClearTimeout;
+        EXPECT_EQ(pc.app->AnalyseFailure(), 0);
+        EXPECT_EQ(pc.app->m_failClass, key == 3 ? 2 : 3) << int{key};
+        EXPECT_EQ(pc.app->m_snapshotCount, 0);
     }
 }
 

@@ -1,0 +1,155 @@
+#include "app/test_notices.h"
+
+#include <iterator>
+
+#include "ui/cdispctl.h"
+#include "ui/drawing.h"
+
+namespace {
+
+enum class Detail : uint8_t { kNone, kCode, kModel, kNumber };
+
+struct NoticeLayout {
+    const char* title;
+    uint8_t colour;
+    const char* const* lines;
+    uint8_t lineCount;
+    uint8_t ask;
+    Detail detail;
+    uint8_t detailRow;
+};
+
+constexpr const char* kFail = "F A I L";
+constexpr const char* kWarning = "W A R N I N G";
+constexpr const char* kPass = "P A S S";
+
+constexpr const char* kSaveFailureLines[] = {
+    "There was an error in saving the log", "file to the HDD.", "Error Code  : ",
+    "Please contact Korvane Customer Service", "for repair.",
+};
+constexpr const char* kQuickFailedLines[] = {
+    "The drive did not pass the QUICK TEST.        ", "An Error was detected on the HDD.",
+    "Error Code  : ", "Please contact Korvane Customer Service", "for repair.",
+};
+constexpr const char* kComprehensiveFailedLines[] = {
+    "The drive did not pass the COMPREHENSIVE TEST.", "An Error was detected on the HDD.",
+    "Error Code  : ", "Please contact Korvane Customer Service", "for repair.",
+};
+constexpr const char* kQuickBadBlockLines[] = {
+    "A few Bad Blocks were detected during QUICK TEST.    ",
+    "Error Code  : ",
+    "It is possible to restore these bad blocks",
+    "to good blocks.  However, any data saved in these",
+    "bad blocks will be removed.",
+    "Do you want to proceed ?",
+};
+constexpr const char* kComprehensiveBadBlockLines[] = {
+    "A few Bad Blocks were detected in COMPREHENSIVE TEST.",
+    "Error Code  : ",
+    "It is possible to restore these bad blocks",
+    "to good blocks.  However, any data saved in these",
+    "bad blocks will be removed.",
+    "Do you want to proceed ?",
+};
+constexpr const char* kRestorationDeclinedLines[] = {
+    "It is recommended to reinstall the system.", "The HDD will be usable after reinstallation",
+    "of the system.", "If you wish to repair the HDD, please contact",
+    "the Korvane Customer Service.",
+};
+constexpr const char* kNotRestoredLines[] = {
+    "Some Bad Blocks were not successfully restored.", "Please contact Korvane Customer Service",
+    "for repair.",
+};
+constexpr const char* kOfferPassedLines[] = {
+    "The drive passed the QUICK TEST.                 ",
+    "It is recommended that the COMPREHENSIVE TEST be",
+    "performed next.  This will perform a sequential",
+    "Read scan of the entire HDD and it will take around",
+    "   minutes.",
+    "Do you want to perform the COMPREHENSIVE TEST ?",
+};
+constexpr const char* kOfferRestoredLines[] = {
+    "All of the Bad Blocks were successfully restored.",
+    "It is recommended that the COMPREHENSIVE TEST be",
+    "performed next.  This will perform a sequential",
+    "Read scan of the entire HDD and it will take around",
+    "   minutes.",
+    "Do you want to perform the COMPREHENSIVE TEST ?",
+};
+constexpr const char* kQuickOnlyRestoredLines[] = {
+    "Only the QUICK TEST was performed for this HDD.", "No Error was detected on the HDD.",
+};
+constexpr const char* kQuickOnlyLines[] = {
+    "The drive passed the QUICK TEST.", "Only the QUICK TEST was performed for this HDD.",
+    "No Error was detected on the HDD.",
+};
+constexpr const char* kComprehensiveRestoredLines[] = {
+    "All of the Bad Blocks were successfully restored.",
+    "Both the QUICK TEST and COMPREHENSIVE TEST have", "finished successfully.",
+    "You can now use your ",
+};
+constexpr const char* kComprehensivePassedRestoredLines[] = {
+    "The drive passed the COMPREHENSIVE TEST.", "Both the QUICK TEST and COMPREHENSIVE TEST have",
+    "finished successfully.", "You can now use your ",
+};
+constexpr const char* kComprehensivePassedLines[] = {
+    "The drive passed the COMPREHENSIVE TEST.", "Both the QUICK TEST and COMPREHENSIVE TEST have",
+    "finished successfully.", "No Error was detected on the HDD.", "You can now use your ",
+};
+
+template <std::size_t N>
+constexpr NoticeLayout Layout(const char* title, uint8_t colour, const char* const (&lines)[N],
+                              uint8_t ask, Detail detail, uint8_t detailRow)
+{
+    return {title, colour, lines, static_cast<uint8_t>(N), ask, detail, detailRow};
+}
+
+constexpr uint8_t kOk = 0;
+constexpr uint8_t kYesNo = 1;
+
+// Indexed by notice::Notice.
+constexpr NoticeLayout kNotices[] = {
+    Layout(kFail, drawing::kRed, kSaveFailureLines, kOk, Detail::kCode, 12),
+    Layout(kFail, drawing::kRed, kQuickFailedLines, kOk, Detail::kCode, 12),
+    Layout(kWarning, drawing::kDarkGrey, kQuickBadBlockLines, kYesNo, Detail::kCode, 11),
+    Layout(kWarning, drawing::kDarkGrey, kRestorationDeclinedLines, kOk, Detail::kNone, 0),
+    Layout(kFail, drawing::kRed, kNotRestoredLines, kOk, Detail::kNone, 0),
+    Layout(kPass, drawing::kGreen, kOfferPassedLines, kYesNo, Detail::kNumber, 14),
+    Layout(kPass, drawing::kGreen, kQuickOnlyRestoredLines, kOk, Detail::kNone, 0),
+    Layout(kPass, drawing::kGreen, kQuickOnlyLines, kOk, Detail::kNone, 0),
+    Layout(kFail, drawing::kRed, kComprehensiveFailedLines, kOk, Detail::kCode, 12),
+    Layout(kWarning, drawing::kDarkGrey, kComprehensiveBadBlockLines, kYesNo, Detail::kCode, 11),
+    Layout(kPass, drawing::kGreen, kComprehensiveRestoredLines, kOk, Detail::kModel, 13),
+    Layout(kPass, drawing::kGreen, kComprehensivePassedRestoredLines, kOk, Detail::kModel, 13),
+    Layout(kPass, drawing::kGreen, kComprehensivePassedLines, kOk, Detail::kModel, 14),
+};
+static_assert(std::size(kNotices) == notice::kComprehensivePassed + 1);
+
+uint8_t ShowLayout(const NoticeLayout& layout, const char* const* lines, const DriveRecord& drive,
+                   int16_t number)
+{
+    return CDispCtl::ShowResultNotice(
+        drawing::kLightGrey, drawing::kBlack, layout.colour, layout.colour, layout.title,
+        layout.lineCount, lines, layout.ask, layout.detail == Detail::kCode ? 1 : 0,
+        layout.detail == Detail::kModel ? 1 : 0, layout.detailRow, drive.model, drive.resultCode,
+        drive.codeSuffix, layout.detail == Detail::kNumber ? 1 : 0, number);
+}
+
+}  // namespace
+
+namespace notice {
+
+uint8_t Show(Notice which, const DriveRecord& drive)
+{
+    const NoticeLayout& layout = kNotices[which];
+    return ShowLayout(layout, layout.lines, drive, 0);
+}
+
+uint8_t OfferComprehensiveTest(bool restoredInQuick, uint16_t minutes, const DriveRecord& drive)
+{
+    const NoticeLayout& layout = kNotices[kComprehensiveOffer];
+    const char* const* lines = restoredInQuick ? kOfferRestoredLines : kOfferPassedLines;
+    return ShowLayout(layout, lines, drive, static_cast<int16_t>(minutes));
+}
+
+}  // namespace notice
