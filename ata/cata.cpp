@@ -142,8 +142,8 @@ uint8_t CAta::IssueCommand(AtaCmdRegs regs)
     if (!ChannelDecoded()) return SetError(kErrorDeviceNotReady);
     if (!WaitNotBusy()) return SetError(kErrorBsyClearTimeout);
     SelectDevice();
-    volatile uint32_t pass = 0;
-    while (pass < ata::kSelectSettlePasses) pass = pass + 1;
+    // An empty asm statement keeps every pass without touching memory.
+    for (uint32_t pass = 0; pass < ata::kSelectSettlePasses; ++pass) __asm__ __volatile__("");
     if (!WaitReady()) return SetError(kErrorDeviceNotReady);
 
     if (m_slave) {

@@ -38,6 +38,7 @@ struct ScaleMark {
 };
 constexpr ScaleMark kScale[] = {{15, "0%"},  {25, "20%"}, {35, "40%"},
                                 {45, "60%"}, {55, "80%"}, {65, "100%"}};
+constexpr uint8_t kTickColumns[] = {25, 35, 45, 55};
 
 void WriteAt(uint8_t x, uint8_t y, uint8_t attribute, const char* text)
 {
@@ -59,11 +60,7 @@ void DrawProgressBar(uint8_t barRow)
     for (uint8_t x = kBarFirstColumn; x <= kBarLastColumn; ++x) {
         CDispCtl::PutCell(x, barRow, drawing::kShade, kBarAttr);
     }
-    for (const ScaleMark& mark : kScale) {
-        if (mark.column != kBarFirstColumn && mark.column != kBarLastColumn) {
-            CDispCtl::PutCell(mark.column, barRow, kScaleTick, kScaleAttr);
-        }
-    }
+    for (const uint8_t x : kTickColumns) CDispCtl::PutCell(x, barRow, kScaleTick, kScaleAttr);
     for (const ScaleMark& mark : kScale) {
         WriteAt(mark.column, static_cast<uint8_t>(barRow + 1), kScaleAttr, mark.text);
     }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/chdvx.h"
 #include "tests/diagnostics/phase_pc.h"
 
 namespace {
@@ -62,10 +61,6 @@ TEST(ProgressMegabytes, TruncatesTheSectorBytes)
         EXPECT_EQ(CHdvx::ProgressMegabytes(c.lba), c.megabytes) << c.lba;
     }
 }
-
-}  // namespace
-
-namespace {
 
 TEST(StampClock, EachSlotKeepsItsReadingInPackedBcd)
 {

@@ -194,7 +194,8 @@ private:
     {
         Traced t{e, 0, 0, {}};
         const AtaCmdRegs& r = e.regs;
-        const bool ext = r.command == ata::kCmdReadVerifyExt || r.command == ata::kCmdReadSectorsExt ||
+        const bool ext = r.command == ata::kCmdReadVerifyExt ||
+                         r.command == ata::kCmdReadSectorsExt ||
                          r.command == ata::kCmdWriteSectorsExt;
         if (ext) {
             t.lba = uint32_t{r.lbaLowHob} << 24 | uint32_t{r.lbaHigh} << 16 |
@@ -206,7 +207,9 @@ private:
                     uint32_t{r.lbaMid} << 8 | r.lbaLow;
             t.count = r.count == 0 ? 256 : r.count;
         }
-        for (int x = 1; x <= 80; ++x) t.barRow[static_cast<std::size_t>(x - 1)] = console.At(x, m_barRow);
+        for (int x = 1; x <= 80; ++x) {
+            t.barRow[static_cast<std::size_t>(x - 1)] = console.At(x, m_barRow);
+        }
         trace.push_back(t);
     }
 

@@ -120,7 +120,7 @@ TEST(RestoreBadBlocks, OneBlockIsRewrittenWithZerosBetweenTheCacheSwitches)
                                                          "20@9123456 count 1", "EFAA", "EF02"}));
     EXPECT_EQ(pc.app->m_returnedRegs[0].bytes[8], 1);
     sim::SimDrive& drive = *pc.machine.Drives()[0].drive;
-    const sim::SectorData& sector = drive.ExportState().rewrittenSectors.at(0x09123456);
+    const sim::SectorData sector = drive.ExportState().rewrittenSectors.at(0x09123456);
     EXPECT_EQ(std::count(sector.begin(), sector.end(), 0), 512);
     EXPECT_TRUE(drive.ReadLookAheadEnabled());
     EXPECT_TRUE(drive.WriteCacheEnabled());

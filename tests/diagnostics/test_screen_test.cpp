@@ -23,7 +23,8 @@ void ExpectText(const PhasePc& pc, int x, int y, const char* text, uint8_t attri
 {
     EXPECT_EQ(TextAt(pc, x, y, std::strlen(text)), text) << "at " << x << "," << y;
     for (std::size_t i = 0; i < std::strlen(text); ++i) {
-        EXPECT_EQ(pc.console.At(x + static_cast<int>(i), y).attribute, attribute) << "at " << x + i << "," << y;
+        EXPECT_EQ(pc.console.At(x + static_cast<int>(i), y).attribute, attribute)
+            << "at " << x + i << "," << y;
     }
 }
 

@@ -1,0 +1,141 @@
+#include "machines/sat/ata_status_return.h"
+
+namespace sat {
+namespace {
+
+constexpr uint8_t kResponseCodeMask = 0x7F;
+constexpr uint8_t kFixedValidBit = 0x80;
+constexpr uint8_t kSenseKeyMask = 0x0F;
+
+// Descriptor format: header, then descriptors of code, length, body.
+constexpr std::size_t kDescriptorHeaderBytes = 8;
+constexpr std::size_t kDescriptorAdditionalLength = 7;
+constexpr std::size_t kDescriptorStatusReturnLength = 0x0C;
+
+// Fixed format: information field (3-6), command-specific field (8-11),
+// ASC and ASCQ (12, 13).
+constexpr std::size_t kFixedRegisterBytes = 12;
+constexpr std::size_t kFixedAsc = 12;
+constexpr std::size_t kFixedAscq = 13;
+constexpr std::size_t kFixedAscBytes = 14;
+constexpr uint8_t kFixedExtend = 0x80;
+constexpr uint8_t kFixedCountUpperNonZero = 0x40;
+constexpr uint8_t kFixedLbaUpperNonZero = 0x20;
+
+uint8_t ResponseCode(std::span<const uint8_t> sense)
+{
+    return sense.empty() ? 0 : static_cast<uint8_t>(sense[0] & kResponseCodeMask);
+}
+
+bool IsDescriptorFormat(uint8_t code)
+{
+    return code == kSenseDescriptorCurrent || code == kSenseDescriptorDeferred;
+}
+
+bool IsFixedFormat(uint8_t code)
+{
+    return code == kSenseFixedCurrent || code == kSenseFixedDeferred;
+}
+
+AtaStatusReturn FromDescriptor(std::span<const uint8_t> d)
+{
+    AtaStatusReturn ret;
+    ret.extend = (d[2] & 0x01) != 0;
+    ret.regs.error = d[3];
+    ret.regs.countHob = d[4];
+    ret.regs.count = d[5];
+    ret.regs.lbaLowHob = d[6];
+    ret.regs.lbaLow = d[7];
+    ret.regs.lbaMidHob = d[8];
+    ret.regs.lbaMid = d[9];
+    ret.regs.lbaHighHob = d[10];
+    ret.regs.lbaHigh = d[11];
+    ret.regs.device = d[12];
+    ret.regs.status = d[13];
+    if (!ret.extend) {
+        ret.regs.countHob = ret.regs.lbaLowHob = ret.regs.lbaMidHob = ret.regs.lbaHighHob = 0;
+    }
+    return ret;
+}
+
+std::optional<AtaStatusReturn> FindStatusDescriptor(std::span<const uint8_t> sense)
+{
+    if (sense.size() < kDescriptorHeaderBytes) {
+        return std::nullopt;
+    }
+    std::size_t end = kDescriptorHeaderBytes + sense[kDescriptorAdditionalLength];
+    if (end > sense.size()) {
+        end = sense.size();
+    }
+    std::size_t at = kDescriptorHeaderBytes;
+    while (at + 2 <= end) {
+        const std::size_t length = 2 + std::size_t{sense[at + 1]};
+        if (at + length > end) {
+            break;
+        }
+        if (sense[at] == kDescriptorAtaStatusReturn && sense[at + 1] >= kDescriptorStatusReturnLength) {
+            return FromDescriptor(sense.subspan(at, length));
+        }
+        at += length;
+    }
+    return std::nullopt;
+}
+
+// The registers are there when the sense says so (valid bit, or the
+// pass-through information code) or when a status byte came back: a
+// refusal of the translation layer leaves the information field zero.
+std::optional<AtaStatusReturn> FromFixed(std::span<const uint8_t> sense)
+{
+    if (sense.size() < kFixedRegisterBytes) {
+        return std::nullopt;
+    }
+    const bool valid = (sense[0] & kFixedValidBit) != 0;
+    const bool information = sense.size() >= kFixedAscBytes && sense[kFixedAsc] == 0 &&
+                             sense[kFixedAscq] == kAscqPassThroughInformation;
+    if (!valid && !information && sense[4] == 0) {
+        return std::nullopt;
+    }
+    AtaStatusReturn ret;
+    ret.regs.error = sense[3];
+    ret.regs.status = sense[4];
+    ret.regs.device = sense[5];
+    ret.regs.count = sense[6];
+    ret.extend = (sense[8] & kFixedExtend) != 0;
+    ret.countHobNonZero = (sense[8] & kFixedCountUpperNonZero) != 0;
+    ret.lbaHobNonZero = (sense[8] & kFixedLbaUpperNonZero) != 0;
+    ret.regs.lbaLow = sense[9];
+    ret.regs.lbaMid = sense[10];
+    ret.regs.lbaHigh = sense[11];
+    return ret;
+}
+
+}  // namespace
+
+std::optional<SenseCode> ParseSenseCode(std::span<const uint8_t> sense)
+{
+    const uint8_t code = ResponseCode(sense);
+    if (IsDescriptorFormat(code) && sense.size() >= 4) {
+        return SenseCode{static_cast<uint8_t>(sense[1] & kSenseKeyMask), sense[2], sense[3]};
+    }
+    if (IsFixedFormat(code) && sense.size() >= kFixedAscBytes) {
+        return SenseCode{static_cast<uint8_t>(sense[2] & kSenseKeyMask), sense[kFixedAsc], sense[kFixedAscq]};
+    }
+    if (IsFixedFormat(code) && sense.size() >= 3) {
+        return SenseCode{static_cast<uint8_t>(sense[2] & kSenseKeyMask), 0, 0};
+    }
+    return std::nullopt;
+}
+
+std::optional<AtaStatusReturn> ParseAtaStatusReturn(std::span<const uint8_t> sense)
+{
+    const uint8_t code = ResponseCode(sense);
+    if (IsDescriptorFormat(code)) {
+        return FindStatusDescriptor(sense);
+    }
+    if (IsFixedFormat(code)) {
+        return FromFixed(sense);
+    }
+    return std::nullopt;
+}
+
+}  // namespace sat

@@ -1,0 +1,62 @@
+// The whole program on a simulated PC, as hdvx-sim runs it headless: a
+// machine description, a key script and HDVX's arguments in; the exit code,
+// standard output, the screen the user saw at every key and the drives out.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "machines/sim/sim_machine.h"
+#include "platform/platform.h"
+
+namespace e2e {
+
+using Cells = std::array<uint8_t, platform::kTextBufferBytes>;
+
+// 1-based column and row, as the program addresses the screen.
+std::string TextAt(const Cells& cells, int x, int y, std::size_t length);
+uint8_t AttrAt(const Cells& cells, int x, int y);
+// The row's 80 characters with trailing blanks removed.
+std::string RowText(const Cells& cells, int y);
+bool ScreenHas(const Cells& cells, const std::string& text);
+
+struct Run {
+    int exitCode = -1;
+    bool ranOutOfKeys = false;
+    std::string waitingAt;
+    std::string stdoutText;
+    // The screen at the moment each key was taken, in script order.
+    std::vector<Cells> screensAtKeys;
+    Cells finalScreen{};
+    std::unique_ptr<sim::SimMachine> machine;
+
+    // A log page of the drive at the place; empty when never written.
+    std::vector<uint8_t> Log(const sim::DrivePlace& place, uint8_t address) const;
+};
+
+struct Setup {
+    std::string machineJson;
+    std::string keys;
+    std::vector<std::string> arguments;
+    // Called with the machine before the program starts.
+    std::function<void(sim::SimMachine&)> prepare;
+    // Called before every port access and console call while the program runs.
+    std::function<void(const Cells&)> watch;
+};
+
+// Runs HDVX through HdvxMain; a run whose key script runs out ends there
+// with ranOutOfKeys set.
+Run RunHdvx(const Setup& setup);
+
+// The JSON text of a built-in machine.
+std::string BuiltinMachine(const std::string& name);
+
+// The command number (1-based, counted by the drive from power-on) of the
+// nth SMART WRITE LOG that the drive at the place receives in the run.
+uint32_t NthLogWrite(const Setup& setup, const sim::DrivePlace& place, int n);
+
+}  // namespace e2e
