@@ -95,10 +95,13 @@ uint8_t CHdvx::FailureDetail(uint8_t stage)
 
 namespace resultcode {
 
+// A zero suffix character (a model shorter than 11 characters) shows as a
+// blank, so that the check digit after it is not lost.
 void FormatCode(const DriveRecord& entry, char (&text)[kCodeTextSize])
 {
+    const auto shown = [](char c) { return c == '\0' ? ' ' : c; };
     std::snprintf(text, sizeof text, "%X%c%c", static_cast<unsigned>(entry.resultCode),
-                  entry.codeSuffix[0], entry.codeSuffix[1]);
+                  shown(entry.codeSuffix[0]), shown(entry.codeSuffix[1]));
 }
 
 }  // namespace resultcode

@@ -39,8 +39,8 @@ inline constexpr uint8_t kOtherFailure = 153;
 // Four hexadecimal digits, the two suffix characters and the terminator.
 inline constexpr std::size_t kCodeTextSize = 7;
 
-// The code as the list and the notices show it: "%X" of the result code,
-// then the two suffix characters.
+// The code as the list shows it: "%X" of the result code, then the two
+// suffix characters, a zero one as a blank.
 void FormatCode(const DriveRecord& entry, char (&text)[kCodeTextSize]);
 
 }  // namespace resultcode

@@ -38,6 +38,8 @@ struct AtaRetRegs {
     uint8_t altStatus = 0;
 };
 
+static_assert(sizeof(AtaCmdRegs) == 13 && sizeof(AtaRetRegs) == 12, "register images are plain bytes");
+
 enum AtaProtocol : uint8_t {
     kProtocolNonData = 0,
     kProtocolPioIn = 1,

@@ -91,18 +91,12 @@ void CAta::SetRegs48(uint8_t feature, uint8_t featureHob, uint8_t count, uint8_t
                      uint8_t lba0, uint8_t lba1, uint8_t lba2, uint8_t lba3, uint8_t lba4,
                      uint8_t lba5, uint8_t device, uint8_t command)
 {
-    m_cmdRegs.feature = feature;
+    SetRegs28(feature, count, lba0, lba1, lba2, device, command);
     m_cmdRegs.featureHob = featureHob;
-    m_cmdRegs.count = count;
     m_cmdRegs.countHob = countHob;
-    m_cmdRegs.lbaLow = lba0;
-    m_cmdRegs.lbaMid = lba1;
-    m_cmdRegs.lbaHigh = lba2;
     m_cmdRegs.lbaLowHob = lba3;
     m_cmdRegs.lbaMidHob = lba4;
     m_cmdRegs.lbaHighHob = lba5;
-    m_cmdRegs.device = device;
-    m_cmdRegs.command = command;
 }
 
 uint8_t CAta::Exec28(AtaCmdRegs regs, AtaProtocol protocol)
@@ -205,23 +199,24 @@ void CAta::ReadBackRegs28()
 void CAta::ReadBackRegs48()
 {
     WriteDevCtl(ata::kDevCtlHob);
-    m_retRegs.error = platform::InByte(m_errorPort);
-    m_retRegs.countHob = platform::InByte(m_countPort);
-    m_retRegs.lbaLowHob = platform::InByte(m_lbaLowPort);
-    m_retRegs.lbaMidHob = platform::InByte(m_lbaMidPort);
-    m_retRegs.lbaHighHob = platform::InByte(m_lbaHighPort);
-    m_retRegs.device = platform::InByte(m_devicePort);
-    ReadStatus();
+    ReadBackHalf(m_retRegs.countHob, m_retRegs.lbaLowHob, m_retRegs.lbaMidHob, m_retRegs.lbaHighHob);
     ReadAltStatus();
     WriteDevCtl(ata::kDevCtlClear);
+    ReadBackHalf(m_retRegs.count, m_retRegs.lbaLow, m_retRegs.lbaMid, m_retRegs.lbaHigh);
+    ReadAltStatus();
+}
+
+// One of the two reads of a 48-bit command's registers: the HOB bit of the
+// device control register decides which bytes count and LBA give.
+void CAta::ReadBackHalf(uint8_t& count, uint8_t& lbaLow, uint8_t& lbaMid, uint8_t& lbaHigh)
+{
     m_retRegs.error = platform::InByte(m_errorPort);
-    m_retRegs.count = platform::InByte(m_countPort);
-    m_retRegs.lbaLow = platform::InByte(m_lbaLowPort);
-    m_retRegs.lbaMid = platform::InByte(m_lbaMidPort);
-    m_retRegs.lbaHigh = platform::InByte(m_lbaHighPort);
+    count = platform::InByte(m_countPort);
+    lbaLow = platform::InByte(m_lbaLowPort);
+    lbaMid = platform::InByte(m_lbaMidPort);
+    lbaHigh = platform::InByte(m_lbaHighPort);
     m_retRegs.device = platform::InByte(m_devicePort);
     ReadStatus();
-    ReadAltStatus();
 }
 
 void CAta::SoftReset()

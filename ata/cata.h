@@ -46,8 +46,8 @@ public:
     uint16_t m_statusPort = 0;
     uint16_t m_devCtlPort = 0;
     uint16_t m_altStatusPort = 0;
-    uint16_t m_cmdBase[8] = {};
-    uint16_t m_ctlBase[8] = {};
+    uint16_t m_cmdBase[ata::kChannelCount] = {};
+    uint16_t m_ctlBase[ata::kChannelCount] = {};
     uint8_t m_slave = 0;
     uint8_t* m_readBuf = nullptr;
     uint8_t* m_writeBuf = nullptr;
@@ -80,6 +80,7 @@ private:
     void WriteDevCtl(uint8_t value);
     void ReadBackRegs28();
     void ReadBackRegs48();
+    void ReadBackHalf(uint8_t& count, uint8_t& lbaLow, uint8_t& lbaMid, uint8_t& lbaHigh);
     void ClearErrorText();
     void ClampBlockToRemaining();
     uint32_t NextBlockOffset(uint32_t offset, uint32_t bufferSize) const;

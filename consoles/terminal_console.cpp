@@ -35,6 +35,9 @@ constexpr int kBaseColours = 8;
 constexpr int kFullColourPairs = 1 + kBaseColours * kFullColours;
 constexpr int kBaseColourPairs = kBaseColours * kBaseColours;
 constexpr wint_t kQuitKey = 27;
+constexpr int kPcBlack = 0;
+constexpr int kPcBlue = 1;
+constexpr int kPcLightGrey = 7;
 
 constexpr short kCursesColour[kBaseColours] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
@@ -326,12 +329,21 @@ void TerminalConsole::DrawCell(int column, int row)
         pair = static_cast<short>(1 + background * kFullColours + foreground);
     } else {
         int base = foreground & kBaseColourMask;
-        if (base == background) {
-            // Same colour on itself shows nothing but the background.
-            glyph[0] = L' ';
-            base = (background + 1) & kBaseColourMask;
-        } else if (foreground & kBrightBit) {
+        const bool bright = (foreground & kBrightBit) != 0;
+        if (bright) {
             attrs |= A_BOLD;
+        }
+        if (base == background) {
+            if (!bright) {
+                // The same colour on itself shows nothing but the background.
+                glyph[0] = L' ';
+            }
+            if (background == kPcBlack) {
+                // Pair 0 is the terminal's own colours: dark grey on black
+                // shows as light grey instead.
+                base = bright ? kPcLightGrey : kPcBlue;
+                attrs &= ~A_BOLD;
+            }
         }
         pair = static_cast<short>(background * kBaseColours + base);
     }

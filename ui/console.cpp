@@ -123,7 +123,11 @@ void CDispCtl::PutFormatted(const char* format, ...)
     if (length > 0) {
         std::string text(static_cast<std::size_t>(length) + 1, '\0');
         std::vsnprintf(text.data(), text.size(), format, args);
-        PutString(text.c_str());
+        // A zero byte from "%c" is a cell too, as the text console shows it.
+        for (int i = 0; i < length; ++i) {
+            PutCharacter(static_cast<uint8_t>(text[static_cast<std::size_t>(i)]));
+        }
+        ShowCursorPosition();
     }
     va_end(args);
 }

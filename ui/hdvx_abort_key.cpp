@@ -2,20 +2,7 @@
 #include "platform/platform.h"
 #include "ui/drawing.h"
 #include "ui/keys.h"
-
-namespace {
-
-constexpr uint8_t kKeyNameAttr = 0x74;
-constexpr uint8_t kKeyMeaningAttr = 0x70;
-
-void WriteStatusText(uint8_t x, uint8_t attribute, const char* text)
-{
-    CDispCtl::MoveCursor(x, 25);
-    CDispCtl::SetTextAttr(attribute);
-    CDispCtl::PutString(text);
-}
-
-}  // namespace
+#include "ui/status_keys.h"
 
 uint8_t CHdvx::PollAbortKey()
 {
@@ -31,10 +18,7 @@ uint8_t CHdvx::PollAbortKey()
     }
     DrawWindow(1, 25, 80, 1, drawing::kLightGrey, kFrameNone, 0, 0, 0, nullptr, kEdgeNone, 1,
                drawing::kLightGrey);
-    WriteStatusText(2, kKeyNameAttr, "ENTER");
-    WriteStatusText(15, kKeyNameAttr, "ESC");
-    WriteStatusText(8, kKeyMeaningAttr, "Yes");
-    WriteStatusText(19, kKeyMeaningAttr, "No");
+    statuskeys::WriteYesNoKeys();
     const BoxAnswer answer =
         MessageBox("Are you sure you want to quit?", 1, drawing::kLightGrey, drawing::kBlue,
                    kFrameDouble, drawing::kYellow, 1, kButtonsYesNo, drawing::kGreen,

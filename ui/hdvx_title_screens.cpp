@@ -1,6 +1,7 @@
 #include "app/chdvx.h"
 #include "ui/drawing.h"
 #include "ui/keys.h"
+#include "ui/status_keys.h"
 
 namespace {
 
@@ -14,7 +15,6 @@ constexpr uint8_t kPatternAttr = 0x79;
 constexpr uint8_t kTitleBoxTextAttr = 0x1F;
 constexpr uint8_t kPageTextAttr = 0x30;
 constexpr uint8_t kHighlightAttr = 0x34;
-constexpr uint8_t kKeyNameAttr = 0x74;
 constexpr uint8_t kPressedSurfaceAttr = 0x33;
 constexpr uint8_t kPageColumn = 7;
 constexpr uint8_t kPageFirstRow = 7;
@@ -205,8 +205,8 @@ uint8_t CHdvx::ShowDisclaimer()
     ShowTitleBanner();
     DrawStatusLine("Press Space key to continue, ESC to quit...", drawing::kBlack,
                    drawing::kLightGrey);
-    WriteAt(8, 25, kKeyNameAttr, "Space");
-    WriteAt(31, 25, kKeyNameAttr, "ESC");
+    statuskeys::WriteAt(8, statuskeys::kKeyNameAttr, "Space");
+    statuskeys::WriteAt(31, statuskeys::kKeyNameAttr, "ESC");
     FlushKeys();
     ExplodeWindow(5, 6, 71, 18, kOpenStepMs, drawing::kCyan, kFrameDouble, drawing::kWhite, 1,
                   drawing::kYellow, "D I S C L A I M E R", kEdgeNone);
@@ -221,8 +221,8 @@ uint8_t CHdvx::ShowDisclaimer()
     DrawDisclaimerButton(kAgree, true);
     DrawDisclaimerButton(kQuit, false);
     DrawStatusLine("ENTER OK  TAB Toggle  ESC Quit...", drawing::kBlack, drawing::kLightGrey);
-    WriteAt(2, 25, kKeyNameAttr, "ENTER");
-    WriteAt(12, 25, kKeyNameAttr, "TAB");
-    WriteAt(24, 25, kKeyNameAttr, "ESC");
+    statuskeys::WriteAt(2, statuskeys::kKeyNameAttr, "ENTER");
+    statuskeys::WriteAt(12, statuskeys::kKeyNameAttr, "TAB");
+    statuskeys::WriteAt(24, statuskeys::kKeyNameAttr, "ESC");
     return ReadPageTwo();
 }

@@ -2,11 +2,10 @@
 #include "ui/console_cells.h"
 #include "ui/drawing.h"
 #include "ui/keys.h"
+#include "ui/status_keys.h"
 
 namespace {
 
-constexpr uint8_t kKeyNameAttr = 0x74;
-constexpr uint8_t kKeyMeaningAttr = 0x70;
 constexpr uint8_t kButtonRow = 17;
 constexpr uint8_t kFirstLineRow = 10;
 constexpr uint8_t kTextColumn = 15;
@@ -40,19 +39,9 @@ void PressNoticeButton(const NoticeButton& b, uint8_t surface)
     CDispCtl::DelayMs(kPressDelayMs);
 }
 
-void WriteStatusText(uint8_t x, const char* text, uint8_t attribute)
-{
-    CDispCtl::MoveCursor(x, 25);
-    CDispCtl::SetTextAttr(attribute);
-    CDispCtl::PutString(text);
-}
-
 uint8_t AskYesNo(uint8_t background)
 {
-    WriteStatusText(2, "ENTER", kKeyNameAttr);
-    WriteStatusText(15, "ESC", kKeyNameAttr);
-    WriteStatusText(8, "Yes", kKeyMeaningAttr);
-    WriteStatusText(19, "No", kKeyMeaningAttr);
+    statuskeys::WriteYesNoKeys();
     bool yes = true;
     DrawNoticeButton(kYes, background, yes);
     DrawNoticeButton(kNo, background, !yes);
@@ -76,7 +65,7 @@ uint8_t AskYesNo(uint8_t background)
 
 uint8_t AcknowledgeOk(uint8_t background)
 {
-    WriteStatusText(2, "Press any key to continue.", kKeyNameAttr);
+    statuskeys::WriteAt(2, statuskeys::kKeyNameAttr, "Press any key to continue.");
     DrawNoticeButton(kOk, background, true);
     CDispCtl::WaitKey();
     PressNoticeButton(kOk, background);

@@ -18,6 +18,14 @@ constexpr std::size_t kFixedRegisterBytes = 12;
 constexpr std::size_t kFixedAsc = 12;
 constexpr std::size_t kFixedAscq = 13;
 constexpr std::size_t kFixedAscBytes = 14;
+constexpr std::size_t kFixedError = 3;
+constexpr std::size_t kFixedStatus = 4;
+constexpr std::size_t kFixedDevice = 5;
+constexpr std::size_t kFixedCount = 6;
+constexpr std::size_t kFixedFlags = 8;
+constexpr std::size_t kFixedLbaLow = 9;
+constexpr std::size_t kFixedLbaMid = 10;
+constexpr std::size_t kFixedLbaHigh = 11;
 constexpr uint8_t kFixedExtend = 0x80;
 constexpr uint8_t kFixedCountUpperNonZero = 0x40;
 constexpr uint8_t kFixedLbaUpperNonZero = 0x20;
@@ -81,9 +89,45 @@ std::optional<AtaStatusReturn> FindStatusDescriptor(std::span<const uint8_t> sen
     return std::nullopt;
 }
 
+// Where the two fields of fixed-format sense hold the registers.
+struct FixedLayout {
+    std::size_t information;
+    std::size_t commandSpecific;
+};
+
+constexpr FixedLayout kStandardLayout{0, 0};
+// Older Linux kernels wrote both fields as if they began at byte 8.
+constexpr FixedLayout kShiftedLayout{5, 8};
+
+AtaStatusReturn FixedFields(std::span<const uint8_t> sense, FixedLayout layout)
+{
+    const auto has = [&](std::size_t offset) { return offset < sense.size(); };
+    const auto at = [&](std::size_t offset) { return has(offset) ? sense[offset] : uint8_t{0}; };
+    const std::size_t info = layout.information;
+    const std::size_t specific = layout.commandSpecific;
+    AtaStatusReturn ret;
+    ret.regs.error = at(kFixedError + info);
+    ret.regs.status = at(kFixedStatus + info);
+    ret.regs.device = at(kFixedDevice + info);
+    ret.regs.count = at(kFixedCount + info);
+    const uint8_t flags = at(kFixedFlags + specific);
+    ret.extend = (flags & kFixedExtend) != 0;
+    ret.countHobNonZero = (flags & kFixedCountUpperNonZero) != 0;
+    ret.lbaHobNonZero = (flags & kFixedLbaUpperNonZero) != 0;
+    ret.regs.lbaLow = at(kFixedLbaLow + specific);
+    ret.regs.lbaMid = at(kFixedLbaMid + specific);
+    ret.regs.lbaHigh = at(kFixedLbaHigh + specific);
+    ret.lbaLowKnown = has(kFixedLbaLow + specific);
+    ret.lbaMidKnown = has(kFixedLbaMid + specific);
+    ret.lbaHighKnown = has(kFixedLbaHigh + specific);
+    return ret;
+}
+
 // The registers are there when the sense says so (valid bit, or the
 // pass-through information code) or when a status byte came back: a
-// refusal of the translation layer leaves the information field zero.
+// refusal of the translation layer leaves every field zero. A zero
+// information field with a status byte where older kernels put it is
+// their placement.
 std::optional<AtaStatusReturn> FromFixed(std::span<const uint8_t> sense)
 {
     if (sense.size() < kFixedRegisterBytes) {
@@ -92,21 +136,14 @@ std::optional<AtaStatusReturn> FromFixed(std::span<const uint8_t> sense)
     const bool valid = (sense[0] & kFixedValidBit) != 0;
     const bool information = sense.size() >= kFixedAscBytes && sense[kFixedAsc] == 0 &&
                              sense[kFixedAscq] == kAscqPassThroughInformation;
-    if (!valid && !information && sense[4] == 0) {
-        return std::nullopt;
+    if (valid || information || sense[kFixedStatus] != 0) {
+        return FixedFields(sense, kStandardLayout);
     }
-    AtaStatusReturn ret;
-    ret.regs.error = sense[3];
-    ret.regs.status = sense[4];
-    ret.regs.device = sense[5];
-    ret.regs.count = sense[6];
-    ret.extend = (sense[8] & kFixedExtend) != 0;
-    ret.countHobNonZero = (sense[8] & kFixedCountUpperNonZero) != 0;
-    ret.lbaHobNonZero = (sense[8] & kFixedLbaUpperNonZero) != 0;
-    ret.regs.lbaLow = sense[9];
-    ret.regs.lbaMid = sense[10];
-    ret.regs.lbaHigh = sense[11];
-    return ret;
+    const bool informationZero = sense[kFixedError] == 0 && sense[kFixedDevice] == 0 && sense[kFixedCount] == 0;
+    if (informationZero && sense[kFixedStatus + kShiftedLayout.information] != 0) {
+        return FixedFields(sense, kShiftedLayout);
+    }
+    return std::nullopt;
 }
 
 }  // namespace

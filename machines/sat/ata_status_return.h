@@ -1,6 +1,7 @@
 // The ATA output registers in the sense data of an ATA PASS-THROUGH: the
 // ATA Status Return descriptor (code 0x09) of descriptor-format sense, or
-// the information and command-specific fields of fixed-format sense.
+// the information and command-specific fields of fixed-format sense (also
+// at the offsets older Linux kernels wrote them to).
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,11 @@ struct AtaStatusReturn {
     // Fixed-format sense carries only whether the upper bytes were non-zero.
     bool countHobNonZero = false;
     bool lbaHobNonZero = false;
+    // Older Linux kernels wrote the fixed-format registers further on, where
+    // the sense length cuts off LBA mid and high.
+    bool lbaLowKnown = true;
+    bool lbaMidKnown = true;
+    bool lbaHighKnown = true;
 };
 
 // Nothing for an empty or unknown response code.

@@ -77,6 +77,19 @@ void FillUpperBytes(const sim::AtaCommand& command, const AtaStatusReturn& ret, 
     }
 }
 
+void FillCutOffBytes(const sim::AtaCommand& command, const AtaStatusReturn& ret, AtaRetRegs& regs)
+{
+    if (!ret.lbaLowKnown) {
+        regs.lbaLow = command.regs.lbaLow;
+    }
+    if (!ret.lbaMidKnown) {
+        regs.lbaMid = command.regs.lbaMid;
+    }
+    if (!ret.lbaHighKnown) {
+        regs.lbaHigh = command.regs.lbaHigh;
+    }
+}
+
 sim::AtaCompletion Returned(const sim::AtaCommand& command, const AtaStatusReturn& ret)
 {
     sim::AtaCompletion completion;
@@ -87,6 +100,7 @@ sim::AtaCompletion Returned(const sim::AtaCommand& command, const AtaStatusRetur
         completion.regs.countHob = completion.regs.lbaLowHob = 0;
         completion.regs.lbaMidHob = completion.regs.lbaHighHob = 0;
     }
+    FillCutOffBytes(command, ret, completion.regs);
     completion.regs.device = static_cast<uint8_t>((ret.regs.device & ~ata::kDeviceDev) |
                                                   (command.regs.device & ata::kDeviceDev));
     completion.drqAfterLastBlock = (ret.regs.status & ata::kStatusDrq) != 0;

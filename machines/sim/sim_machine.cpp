@@ -275,4 +275,16 @@ SimDrive* SimMachine::DriveAt(const DrivePlace& place) const
     return nullptr;
 }
 
+bool SimMachine::AttachDevice(const DrivePlace& place, AtaDevice* device)
+{
+    const std::size_t channelIndex = static_cast<std::size_t>(place.controller) * 2 + place.channel;
+    if (place.controller < 0 || place.channel < kPrimaryChannel || place.channel > kSecondaryChannel ||
+        place.position < kMasterPosition || place.position > kSlavePosition ||
+        channelIndex >= m_channels.size() || m_channels[channelIndex]->HasDevice(place.position)) {
+        return false;
+    }
+    m_channels[channelIndex]->Attach(place.position, device);
+    return true;
+}
+
 }  // namespace sim

@@ -80,6 +80,10 @@ public:
     // Every drive, in description order.
     const std::vector<Drive>& Drives() const { return m_drives; }
     SimDrive* DriveAt(const DrivePlace& place) const;
+    // Puts a device the machine does not own (a pass-through drive) at an
+    // empty position of the description; false when the place does not exist
+    // or holds a drive. The device must outlive the machine.
+    bool AttachDevice(const DrivePlace& place, AtaDevice* device);
 
     // Every mode set, in order.
     const std::vector<uint8_t>& VideoModesSet() const { return m_videoModesSet; }

@@ -69,6 +69,8 @@ TEST_F(ResultCodeTest, ShortModelGivesAZeroFirstSuffixCharacter)
     app.ComputeCodeSuffix(0);
     EXPECT_EQ(table[0].codeSuffix[0], '\0');
     EXPECT_EQ(table[0].codeSuffix[1], '2');
+    table[0].resultCode = 0xA000;
+    EXPECT_EQ(CodeText(0), "A000 2") << "the check digit stays in the shown code";
 }
 
 TEST_F(ResultCodeTest, RecordResultSetsCodeVerdictAndSuffixOfItsDriveOnly)

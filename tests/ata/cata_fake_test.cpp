@@ -112,6 +112,14 @@ TEST_F(CAtaFake, AllocBuffersFailingHoldsNothing)
     platform::Install(&machine, &console);
 }
 
+TEST_F(CAtaFake, AllocBuffersAgainReleasesTheEarlierPair)
+{
+    ASSERT_EQ(ata.AllocBuffers(1024, 512), 1);
+    ASSERT_EQ(ata.AllocBuffers(65536, 32768), 1);
+    EXPECT_EQ(machine.LiveBlocks(), 2);
+    EXPECT_EQ(ata.m_readBufSize, 65536u);
+}
+
 TEST_F(CAtaFake, DestructorReleasesHeldBuffers)
 {
     {
@@ -166,6 +174,8 @@ TEST_F(CAtaFake, SetRegsPlaceEveryByte)
     EXPECT_EQ(r.lbaLowHob, 0x13);
     EXPECT_EQ(r.lbaMidHob, 0x14);
     EXPECT_EQ(r.lbaHighHob, 0x15);
+    EXPECT_EQ(r.device, 0xE0);
+    EXPECT_EQ(r.command, 0x24);
     ata.SetRegs28(5, 6, 7, 8, 9, 0xA0, 0xEC);
     EXPECT_EQ(r.feature, 5);
     EXPECT_EQ(r.count, 6);
@@ -219,6 +229,41 @@ TEST_F(CAtaFake, NonData48WritesHobFirstAndReadsBothHalvesBack)
     EXPECT_EQ(machine.log, expected);
     EXPECT_EQ(ata.m_ext48, 0);
     EXPECT_EQ(ata.m_cmdRegs.devCtl, 0x00);
+}
+
+// One sector each way, the drive showing DRQ throughout: the data-in
+// loop reads the status before and after the block, the data-out loop
+// checks ERR before it, DRQ, then ERR in the status and alternate status.
+TEST_F(CAtaFake, PioDataInAndOutAccessTheRegistersInOrder)
+{
+    ASSERT_EQ(ata.AllocBuffers(65536, 32768), 1);
+    machine.Steady(kStat, kReadyDrq);
+    const std::vector<Access> issue = {
+        In8(kCtl),        Out8(kDev, 0x00), In8(kStat),       In8(kStat),
+        Out8(kErr, 0x00), Out8(kCnt, 0x01), Out8(kLo, 0x01),  Out8(kMid, 0x00),
+        Out8(kHi, 0x00),  Out8(kDev, 0xE0)};
+    const std::vector<Access> readBack = {In8(kStat), In8(kDev), In8(kHi),  In8(kMid),
+                                          In8(kLo),   In8(kCnt), In8(kErr), In8(kCtl)};
+    struct Case {
+        uint8_t command;
+        AtaProtocol protocol;
+        std::vector<Access> protocolAccesses;
+    };
+    const Case cases[] = {
+        {0x20, kProtocolPioIn, {In8(kCtl), In8(kStat), {Op::Ins, kBase, 128}, In8(kStat), In8(kCtl)}},
+        {0x30,
+         kProtocolPioOut,
+         {In8(kCtl), In8(kStat), In8(kStat), {Op::Outs, kBase, 128}, In8(kStat), In8(kCtl), In8(kCtl)}},
+    };
+    for (const Case& c : cases) {
+        machine.log.clear();
+        ASSERT_EQ(ata.Exec28(Regs28(1, c.command), c.protocol), 1) << Text();
+        std::vector<Access> expected = issue;
+        expected.push_back(Out8(kStat, c.command));
+        expected.insert(expected.end(), c.protocolAccesses.begin(), c.protocolAccesses.end());
+        expected.insert(expected.end(), readBack.begin(), readBack.end());
+        EXPECT_EQ(machine.log, expected) << std::hex << int(c.command);
+    }
 }
 
 TEST_F(CAtaFake, Failed48BitCommandKeepsHobAndCurrentBytes)
@@ -354,6 +399,40 @@ TEST_F(CAtaFake, WriteLongerThanTheBufferSendsItAgainFromItsStart)
     ASSERT_EQ(machine.written.size(), 256u * 128u);
     for (uint32_t i = 0; i < machine.written.size(); i += 97) {
         ASSERT_EQ(machine.written[i], i % 8192u) << i;
+    }
+}
+
+// A buffer that does not hold a whole number of sectors: the block that
+// would not fit behind the last one goes to the start instead.
+TEST_F(CAtaFake, BlockThatWouldNotFitGoesToTheStartOfTheBuffer)
+{
+    ASSERT_EQ(ata.AllocBuffers(1000, 1000), 1);
+    auto* source = reinterpret_cast<uint32_t*>(ata.m_writeBuf);
+    for (uint32_t i = 0; i < 250; ++i) source[i] = i;
+    machine.Steady(kStat, kReadyDrq);
+
+    ASSERT_EQ(ata.Exec28(Regs28(3, 0x20), kProtocolPioIn), 1);
+    EXPECT_EQ(reinterpret_cast<const uint32_t*>(ata.m_readBuf)[0], 2u * 128u) << "the third sector";
+    ASSERT_EQ(ata.Exec28(Regs28(2, 0x30), kProtocolPioOut), 1);
+    ASSERT_EQ(machine.written.size(), 256u);
+    EXPECT_EQ(machine.written[128], 0u) << "the second sector sent from the start again";
+    EXPECT_EQ(machine.written[255], 127u);
+}
+
+// An explicit count of 0 moves nothing and ends at once: the count of
+// remaining sectors never passes below zero.
+TEST_F(CAtaFake, ExplicitCountOfZeroMovesNothing)
+{
+    ASSERT_EQ(ata.AllocBuffers(65536, 32768), 1);
+    ata.m_useExplicitCount = 1;
+    ata.m_explicitCount = 0;
+    for (const AtaProtocol protocol : {kProtocolPioIn, kProtocolPioOut}) {
+        machine.log.clear();
+        ata.SetRegs28(0xD5, 2, 0x9E, 0x4F, 0xC2, 0x00, 0xB0);
+        ASSERT_EQ(ata.Exec28(ata.m_cmdRegs, protocol), 1) << Text();
+        EXPECT_EQ(ata.m_remaining, 0u);
+        EXPECT_EQ(machine.Count(Op::Ins) + machine.Count(Op::Outs), 0u);
+        EXPECT_LT(machine.Count(Op::In8), 30u);
     }
 }
 

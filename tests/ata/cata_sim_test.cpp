@@ -4,83 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "ata/cata.h"
-#include "machines/sim/machine_description.h"
-#include "machines/sim/sim_machine.h"
+#include "tests/support/sim_pc.h"
 
 namespace {
 
-class SimConsole : public platform::Console {
+using support::LegacyMachine;
+
+// CAta alone on the simulated PC: the channel table from its PCI bus, the
+// transfer buffers held, drive position 0 selected.
+class AtaPc : public support::SimPc {
 public:
-    explicit SimConsole(sim::SimMachine& machine) : m_machine(machine) {}
-    uint8_t* TextBuffer() override { return m_text; }
-    void SetCursorPosition(int, int) override {}
-    void SetCursorShape(int) override {}
-    bool PeekKey(uint16_t&) override { return false; }
-    uint16_t ReadKey() override { return 0; }
-    void DelayMs(uint32_t milliseconds) override { m_machine.Clock().Advance(milliseconds * 1000ull); }
-    void WriteStdout(const char*) override {}
-
-private:
-    sim::SimMachine& m_machine;
-    uint8_t m_text[platform::kTextBufferBytes] = {};
-};
-
-using Drive = std::optional<sim::DriveConfig>;
-
-// One legacy IDE controller; drives at primary master, primary slave and
-// secondary master as given.
-sim::MachineDescription LegacyMachine(Drive primaryMaster, Drive primarySlave = std::nullopt,
-                                      Drive secondaryMaster = std::nullopt)
-{
-    sim::ControllerDescription controller;
-    controller.kind = "legacy-ide";
-    controller.pci.vendorId = 0x8086;
-    controller.pci.deviceId = 0x7010;
-    controller.pci.classCode = 0x010180;
-    controller.pci.device = 0x01;
-    controller.pci.function = 0x01;
-    controller.decode = sim::ChannelDecode::kLegacy;
-    controller.channels[sim::kPrimaryChannel].drives = {std::move(primaryMaster), std::move(primarySlave)};
-    controller.channels[sim::kSecondaryChannel].drives[sim::kMasterPosition] = std::move(secondaryMaster);
-    sim::MachineDescription description;
-    description.controllers.push_back(controller);
-    return description;
-}
-
-struct Command {
-    sim::DrivePlace place;
-    sim::IdeCommandEvent event;
-};
-
-class SimPc {
-public:
-    explicit SimPc(const sim::MachineDescription& description) : machine(description), console(machine)
+    explicit AtaPc(const sim::MachineDescription& description) : support::SimPc(description)
     {
-        platform::Install(&machine, &console);
-        machine.SetCommandObserver([this](const sim::DrivePlace& place, const sim::IdeCommandEvent& event) {
-            commands.push_back({place, event});
-        });
         controllers = ata.ScanControllers();
-        EXPECT_EQ(ata.AllocBuffers(65536, 32768), 1);
+        EXPECT_EQ(ata.AllocBuffers(support::kReadBufferBytes, support::kWriteBufferBytes), 1);
         ata.SelectDrive(0);
     }
-
-    ~SimPc()
-    {
-        ata.FreeBuffers();
-        platform::Install(nullptr, nullptr);
-    }
-
-    SimPc(const SimPc&) = delete;
-    SimPc& operator=(const SimPc&) = delete;
-
-    double SecondsSince(uint64_t startMicros) { return (machine.Clock().NowMicros() - startMicros) / 1e6; }
 
     uint64_t Dword64At(uint32_t offset) const
     {
@@ -111,11 +54,8 @@ public:
 
     std::string Text() const { return ata.m_errorText; }
 
-    sim::SimMachine machine;
-    SimConsole console;
     CAta ata;
     uint16_t controllers = 0;
-    std::vector<Command> commands;
 };
 
 sim::DriveConfig BigDrive()
@@ -127,7 +67,7 @@ sim::DriveConfig BigDrive()
 
 TEST(CAtaSim, LegacyControllerGivesTheLegacyChannels)
 {
-    SimPc pc(LegacyMachine(sim::DriveConfig{}));
+    AtaPc pc(LegacyMachine(sim::DriveConfig{}));
     EXPECT_EQ(pc.controllers, 1);
     EXPECT_EQ(pc.ata.m_cmdBase[0], 0x1F0);
     EXPECT_EQ(pc.ata.m_ctlBase[0], 0x3F6);
@@ -144,7 +84,7 @@ TEST(CAtaSim, LegacyControllerGivesTheLegacyChannels)
 
 TEST(CAtaSim, CountZeroMoves256Or65536SectorsAndTheBufferWraps)
 {
-    SimPc pc(LegacyMachine(BigDrive()));
+    AtaPc pc(LegacyMachine(BigDrive()));
     // Every 8 bytes of an unwritten sector hold its LBA.
     ASSERT_EQ(pc.Read28(0, 0, 0x20), 1) << pc.Text();
     EXPECT_EQ(pc.Dword64At(0), 128u) << "sector 128 at the start of the 64 KiB buffer";
@@ -154,9 +94,9 @@ TEST(CAtaSim, CountZeroMoves256Or65536SectorsAndTheBufferWraps)
     ASSERT_EQ(pc.Command48(kStart, 0, 0, 0x24, kProtocolPioIn), 1) << pc.Text();
     EXPECT_EQ(pc.Dword64At(0), kStart + 65536 - 128);
     EXPECT_EQ(pc.Dword64At(65024), kStart + 65535);
-    ASSERT_EQ(pc.commands.size(), 2u);
-    EXPECT_EQ(pc.commands[1].event.regs.count, 0);
-    EXPECT_EQ(pc.commands[1].event.regs.countHob, 0);
+    ASSERT_EQ(pc.commands.size(), 2u) << pc.Trace();
+    EXPECT_EQ(pc.commands[1].regs.count, 0);
+    EXPECT_EQ(pc.commands[1].regs.countHob, 0);
 }
 
 // The drive sends one sector for IDENTIFY and SMART READ DATA whatever the
@@ -164,7 +104,7 @@ TEST(CAtaSim, CountZeroMoves256Or65536SectorsAndTheBufferWraps)
 // the second block is left standing.
 TEST(CAtaSim, IdentifyAndSmartMoveOneSectorUnlessAnExplicitCountIsSet)
 {
-    SimPc pc(LegacyMachine(sim::DriveConfig{}));
+    AtaPc pc(LegacyMachine(sim::DriveConfig{}));
     EXPECT_EQ(pc.Identify(0), 1) << pc.Text();
     EXPECT_EQ(pc.Identify(7), 1) << pc.Text();
 
@@ -199,7 +139,7 @@ TEST_P(AbsentOrHung, FailsJustAfterTheTimeout)
     const AbsentCase& c = GetParam();
     sim::DriveConfig master;
     master.readinessFault = c.fault;
-    SimPc pc(LegacyMachine(master));
+    AtaPc pc(LegacyMachine(master));
     pc.ata.m_timeoutSec = c.timeoutSec;
     pc.ata.SelectDrive(c.position);
     const uint64_t start = pc.machine.Clock().NowMicros();
@@ -232,7 +172,7 @@ TEST(CAtaSim, DataInWithoutDrqSucceedsAndLeavesTheBuffer)
 {
     sim::DriveConfig drive;
     drive.noDrqOpcodes = {0x20};
-    SimPc pc(LegacyMachine(drive));
+    AtaPc pc(LegacyMachine(drive));
     std::memset(pc.ata.m_readBuf, 0xAB, 65536);
     EXPECT_EQ(pc.Read28(100, 3, 0x20), 1) << pc.Text();
     EXPECT_EQ(pc.ata.m_readBuf[0], 0xAB);
@@ -244,7 +184,7 @@ TEST(CAtaSim, DrqLeftAfterTheLastSectorIsDataOverrun)
 {
     sim::DriveConfig drive;
     drive.drqStuckOpcodes = {0xE4};
-    SimPc pc(LegacyMachine(drive));
+    AtaPc pc(LegacyMachine(drive));
     pc.ata.SetRegs28(0, 1, 0, 0, 0, 0xA0, 0xE4);
     EXPECT_EQ(pc.ata.Exec28(pc.ata.m_cmdRegs, kProtocolPioIn), 0);
     EXPECT_EQ(pc.ata.m_errorClass, kErrorDataOverrun);
@@ -254,7 +194,7 @@ TEST(CAtaSim, DrqLeftAfterTheLastSectorIsDataOverrun)
 // A device byte naming the other drive must not reach it.
 TEST(CAtaSim, EveryCommandReachesTheSelectedPosition)
 {
-    SimPc pc(LegacyMachine(sim::DriveConfig{}, sim::DriveConfig{}, sim::DriveConfig{}));
+    AtaPc pc(LegacyMachine(sim::DriveConfig{}, sim::DriveConfig{}, sim::DriveConfig{}));
     const struct {
         uint8_t position;
         uint8_t given;
@@ -265,10 +205,10 @@ TEST(CAtaSim, EveryCommandReachesTheSelectedPosition)
         pc.commands.clear();
         pc.ata.SelectDrive(c.position);
         ASSERT_EQ(pc.Identify(1, c.given), 1) << int(c.position) << " " << pc.Text();
-        ASSERT_EQ(pc.commands.size(), 1u);
+        ASSERT_EQ(pc.commands.size(), 1u) << pc.Trace();
         EXPECT_EQ(pc.commands[0].place.channel, c.channel);
         EXPECT_EQ(pc.commands[0].place.position, c.position % 2);
-        EXPECT_EQ(pc.commands[0].event.regs.device, c.sent);
+        EXPECT_EQ(pc.commands[0].regs.device, c.sent);
     }
 }
 
@@ -277,7 +217,7 @@ TEST(CAtaSim, Failed48BitCommandReportsTheWhole48BitLba)
     constexpr uint64_t kBad = 0x00AB12345678ull;
     sim::DriveConfig drive = BigDrive();
     drive.sectorFaults = {{kBad}};
-    SimPc pc(LegacyMachine(drive));
+    AtaPc pc(LegacyMachine(drive));
     EXPECT_EQ(pc.Command48(kBad - 3, 8, 0, 0x42, kProtocolNonData), 0);
     EXPECT_EQ(pc.ata.m_errorClass, kErrorDeviceError);
     EXPECT_EQ(pc.Text(), "Uncorrectable Error");
@@ -292,7 +232,7 @@ TEST(CAtaSim, BusyTimeoutOf48BitCommandStillReadsTheHobBytes)
     constexpr uint64_t kLba = 0x00CD9876543Aull;
     sim::DriveConfig drive = BigDrive();
     drive.readinessFault = {sim::ReadinessFaultKind::kBusyForever, sim::FaultTrigger::kOpcode, 0, 0x42};
-    SimPc pc(LegacyMachine(drive));
+    AtaPc pc(LegacyMachine(drive));
     pc.ata.m_timeoutSec = 2;
     EXPECT_EQ(pc.Command48(kLba, 0x10, 0x02, 0x42, kProtocolNonData), 0);
     EXPECT_EQ(pc.ata.m_errorClass, kErrorBsyClearTimeout);
@@ -316,7 +256,7 @@ TEST(CAtaSim, DeviceErrorTextsFromTheDrive)
         fault.lba = 1000;
         fault.error = c.error;
         drive.sectorFaults = {fault};
-        SimPc pc(LegacyMachine(drive));
+        AtaPc pc(LegacyMachine(drive));
         EXPECT_EQ(pc.Read28(990, 16, 0x40), 0);
         EXPECT_EQ(pc.ata.m_errorClass, kErrorDeviceError);
         EXPECT_EQ(pc.ata.m_retRegs.error, c.error);
@@ -327,7 +267,7 @@ TEST(CAtaSim, DeviceErrorTextsFromTheDrive)
 
     sim::DriveConfig drive;
     drive.abortedOpcodes = {0xEC};
-    SimPc pc(LegacyMachine(drive));
+    AtaPc pc(LegacyMachine(drive));
     EXPECT_EQ(pc.Identify(), 0);
     EXPECT_EQ(pc.ata.m_errorClass, kErrorDeviceError);
     EXPECT_EQ(pc.Text(), "Aborted Command");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <set>
+#include <utility>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -195,6 +197,41 @@ TEST(Cp437, EveryCodeHasAGlyphAndNoControlByteSurvives)
     EXPECT_STREQ(consoles::Cp437ToUtf8(0xDC), "\xE2\x96\x84");
     EXPECT_STREQ(consoles::Cp437ToUtf8(0x7F), "\xE2\x8C\x82");
     EXPECT_STREQ(consoles::Cp437ToUtf8('A'), "A");
+}
+
+// The code point of a glyph of one UTF-8 encoded character.
+char32_t CodePoint(const std::string& glyph)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(glyph[i])); };
+    switch (glyph.size()) {
+    case 1:
+        return byte(0);
+    case 2:
+        return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+    case 3:
+        return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+    default:
+        return 0;
+    }
+}
+
+TEST(Cp437, FramesShadesAndControlGlyphsAreTheVgaOnes)
+{
+    const std::pair<uint8_t, char32_t> cases[] = {
+        {0xDA, 0x250C}, {0xBF, 0x2510}, {0xC0, 0x2514}, {0xD9, 0x2518}, {0xC4, 0x2500}, {0xB3, 0x2502},
+        {0xC9, 0x2554}, {0xBB, 0x2557}, {0xC8, 0x255A}, {0xBC, 0x255D}, {0xCD, 0x2550}, {0xBA, 0x2551},
+        {0xB0, 0x2591}, {0xB1, 0x2592}, {0xB2, 0x2593}, {0xDB, 0x2588}, {0xDC, 0x2584}, {0xDF, 0x2580},
+        {0x00, 0x0020}, {0x01, 0x263A}, {0x07, 0x2022}, {0x0A, 0x25D9}, {0x0D, 0x266A}, {0x1B, 0x2190},
+        {0x7F, 0x2302}, {0x80, 0x00C7}, {0x9B, 0x00A2}, {0xE1, 0x00DF}, {0xFE, 0x25A0}, {0xFF, 0x00A0},
+    };
+    for (const auto& [code, expected] : cases) {
+        EXPECT_EQ(CodePoint(consoles::Cp437ToUtf8(code)), expected) << "code " << int{code};
+    }
+    std::set<char32_t> seen;
+    for (int code = 1; code < 256; ++code) {
+        EXPECT_TRUE(seen.insert(CodePoint(consoles::Cp437ToUtf8(static_cast<uint8_t>(code)))).second)
+            << "code " << code << " shares its glyph";
+    }
 }
 
 }  // namespace

@@ -80,9 +80,10 @@ protected:
 
     // Starts the demo in a 100 x 30 pane; the shell around it saves the
     // terminal modes before and after and marks the end.
-    void StartDemo(const char* mode, const char* size = "-x 100 -y 30", bool awaitReady = true)
+    void StartDemo(const char* mode, const char* size = "-x 100 -y 30", bool awaitReady = true,
+                   const char* term = "tmux-256color")
     {
-        const std::string script = "stty -g > " + m_dir + "/before; TERM=tmux-256color " +
+        const std::string script = "stty -g > " + m_dir + "/before; TERM=" + term + " " +
                                    HDVX_TERMINAL_DEMO + " " + m_dir + "/result " + mode +
                                    "; stty -g > " + m_dir + "/after; echo done > " + m_dir +
                                    "/done; sleep 60";
@@ -111,13 +112,18 @@ protected:
 
     void ExpectTerminalClean()
     {
+        ExpectTerminalGivenBack();
+        const std::string pane = Tmux("capture-pane -p -t t");
+        EXPECT_NE(pane.find("held-back text"), std::string::npos) << pane;
+        EXPECT_EQ(pane.find("\xE2\x95\x94"), std::string::npos) << pane;
+    }
+
+    void ExpectTerminalGivenBack()
+    {
         ASSERT_TRUE(WaitFor("done", "done"));
         EXPECT_EQ(ReadFile(m_dir + "/before"), ReadFile(m_dir + "/after"));
         EXPECT_EQ(Tmux("display -p -t t '#{alternate_on} #{cursor_flag} #{keypad_flag} #{keypad_cursor_flag}'"),
                   "0 1 0 0\n");
-        const std::string pane = Tmux("capture-pane -p -t t");
-        EXPECT_NE(pane.find("held-back text"), std::string::npos) << pane;
-        EXPECT_EQ(pane.find("\xE2\x95\x94"), std::string::npos) << pane;
     }
 
     std::string m_dir;
@@ -149,6 +155,8 @@ TEST_F(TmuxTerminalTest, ShowsCp437GlyphsColoursAndBlinkAndNoControlByte)
         EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 && ch != '\n') << int(ch);
     }
     EXPECT_EQ(pane.find("held-back text"), std::string::npos);
+    EXPECT_EQ(rows[10], "SAME");
+    EXPECT_EQ(Tmux("display -p -t t '#{alternate_on} #{cursor_flag}'"), "1 0\n") << "cursor hidden";
 
     const std::vector<std::string> styled = Lines(Tmux("capture-pane -e -p -t t"));
     ASSERT_GE(styled.size(), 7u);
@@ -184,6 +192,24 @@ TEST_F(TmuxTerminalTest, SmallTerminalGetsAMessageAndAWaitForItToGrow)
     EXPECT_EQ(Lines(Tmux("capture-pane -p -t t"))[6], "BLINK");
     Tmux("send-keys -t t Escape Escape");
     ExpectTerminalClean();
+}
+
+TEST_F(TmuxTerminalTest, EightColourTerminalStillShowsBrightTextOnItsBaseColour)
+{
+    StartDemo("wait", "-x 100 -y 30", true, "xterm");
+    const std::vector<std::string> rows = Lines(Tmux("capture-pane -p -t t"));
+    ASSERT_GE(rows.size(), 11u);
+    EXPECT_EQ(rows[6], "BLINK");
+    EXPECT_EQ(rows[10], "SAME");
+    ASSERT_EQ(kill(DemoPid(), SIGTERM), 0);
+    ExpectTerminalClean();
+}
+
+TEST_F(TmuxTerminalTest, TerminalWithoutColoursIsRefusedWithAClearMessage)
+{
+    StartDemo("keys", "-x 100 -y 30", false, "vt100");
+    ExpectTerminalGivenBack();
+    EXPECT_EQ(ReadFile(m_dir + "/result"), "FAIL HDVX needs a colour terminal; \"vt100\" shows no colours\n");
 }
 
 class TmuxSignalTest : public TmuxTerminalTest, public ::testing::WithParamInterface<int> {};

@@ -177,6 +177,50 @@ TEST(FailedLba, AddressFromTheReturnedRegisters)
     }
 }
 
+// Distinct values in every register image byte show where each one lands.
+TEST(TakeSnapshot, EveryByteOfBothKindsInBothForms)
+{
+    PhasePc pc(Drive(1000));
+    CHdvx& app = *pc.app;
+    app.m_phase = 7;
+    app.m_cmdRegs = {0x91, 0x11, 0x92, 0x12, 0x93, 0x13, 0x94, 0x14, 0x95, 0x15, 0x16, 0x17, 0x18};
+    app.m_retRegs.countHob = 0xA2;
+    app.m_retRegs.count = 0x22;
+    app.m_retRegs.lbaLowHob = 0xA3;
+    app.m_retRegs.lbaLow = 0x23;
+    app.m_retRegs.lbaMidHob = 0xA4;
+    app.m_retRegs.lbaMid = 0x24;
+    app.m_retRegs.lbaHighHob = 0xA5;
+    app.m_retRegs.lbaHigh = 0x25;
+    app.m_retRegs.device = 0x26;
+    app.m_retRegs.error = 0x21;
+    app.m_retRegs.status = 0x27;
+    app.m_retRegs.altStatus = 0x28;
+    struct Case {
+        uint8_t lba48;
+        CHdvx::SnapshotKind kind;
+        uint8_t bytes[14];
+    };
+    const Case cases[] = {
+        {0, CHdvx::kSnapshotIssued,
+         {7, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0, 0, 0, 0, 0, 0}},
+        {1, CHdvx::kSnapshotIssued,
+         {7, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0, 0x91, 0x92, 0x93, 0x94, 0x95}},
+        {0, CHdvx::kSnapshotReturned,
+         {7, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0, 0, 0, 0, 0, 0}},
+        {1, CHdvx::kSnapshotReturned,
+         {7, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0, 0, 0xA2, 0xA3, 0xA4, 0xA5}},
+    };
+    for (const Case& c : cases) {
+        app.m_lba48 = c.lba48;
+        const RegSnapshot snapshot = app.TakeSnapshot(c.kind);
+        for (int b = 0; b < 14; ++b) {
+            EXPECT_EQ(snapshot.bytes[b], c.bytes[b])
+                << "48-bit " << int{c.lba48} << " kind " << int{c.kind} << " byte " << b;
+        }
+    }
+}
+
 TEST(TakeSnapshot, FortyEightBitFormCarriesThePreviousBytes)
 {
     constexpr uint32_t kSectors = 0x20000000;

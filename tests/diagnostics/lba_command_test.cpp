@@ -72,14 +72,19 @@ TEST(IssueLbaCommand, ReportsTheDrivesOutcome)
 
 TEST(SetFeature, NonDataSetFeaturesWithTheSubcommand)
 {
-    for (const uint8_t subcommand : {0x55, 0x82, 0xAA, 0x02}) {
+    struct Case {
+        uint8_t subcommand;
+        uint8_t count;
+    };
+    for (const Case c : {Case{0x55, 0}, Case{0x82, 0}, Case{0xAA, 0}, Case{0x02, 0},
+                         Case{0x55, 0x45}}) {
         PhasePc pc(Drive(1000));
-        EXPECT_EQ(pc.app->SetFeature(subcommand, 0), 1);
+        EXPECT_EQ(pc.app->SetFeature(c.subcommand, c.count), 1);
         ASSERT_EQ(pc.trace.size(), 1u);
         const AtaCmdRegs& seen = pc.trace[0].event.regs;
         EXPECT_EQ(seen.command, 0xEF);
-        EXPECT_EQ(seen.feature, subcommand);
-        EXPECT_EQ(seen.count, 0);
+        EXPECT_EQ(seen.feature, c.subcommand);
+        EXPECT_EQ(seen.count, c.count);
         EXPECT_EQ(seen.lbaLow, 1);
         EXPECT_EQ(seen.lbaMid, 0);
         EXPECT_EQ(seen.lbaHigh, 0);

@@ -118,9 +118,18 @@ TEST(ScanInnerArea, ReadsTheLast50MbInFullBlocksAndPaintsTenCells)
         ASSERT_EQ(verifies[i]->lba, first + i * 256) << i;
         ASSERT_EQ(verifies[i]->count, 256u) << i;
     }
-    // MB(first) = 79,973; MB(first + 32 x 256) = 79,978 is the first 5 MB beyond.
-    EXPECT_EQ(PaintedIn(*verifies[31], 35, 44), 0);
-    EXPECT_EQ(PaintedIn(*verifies[32], 35, 44), 1);
+    // MB(first) = 79,973; the k-th cell comes once MB(next LBA) = 79,973 + 5k,
+    // first at MB(first + 32 x 256) = 79,978.
+    const CellsBefore table[] = {
+        {156207024, 0}, {156207280, 1}, {156216752, 1}, {156217008, 2}, {156226480, 2},
+        {156226736, 3}, {156236208, 3}, {156236464, 4}, {156245936, 4}, {156246192, 5},
+        {156255664, 5}, {156255920, 6}, {156265392, 6}, {156265648, 7}, {156275376, 7},
+        {156275632, 8}, {156285104, 8}, {156285360, 9}, {156294832, 9}, {156295088, 10},
+        {k80GbSectors - 256, 10},
+    };
+    for (const CellsBefore& c : table) {
+        EXPECT_EQ(PaintedIn(*verifies[(c.lba - first) / 256], 35, 44), c.cells) << c.lba;
+    }
     EXPECT_EQ(pc.PaintedCells(19, 35, 44), 10);
     EXPECT_EQ(pc.PaintedCells(19, 1, 34) + pc.PaintedCells(19, 45, 80), 0);
 }
@@ -135,9 +144,13 @@ TEST(ScanAllArea, SmallDriveEndsWithItsRemainderAndFillsOnlyItsFiftyCells)
     };
     // A bad block at the last sector ends the scan at once, before its
     // progress: 768 of 1,000 sectors are 38 cells.
+    // A bad block inside the last command before C - 1: one more, final
+    // command reads the rest of the drive.
     const Case cases[] = {
         {{}, {{0, 256}, {256, 256}, {512, 256}, {768, 232}}, 0, 50},
         {{BadSector(750)}, {{0, 256}, {256, 256}, {512, 256}, {751, 249}}, 1, 50},
+        {{BadSector(800)}, {{0, 256}, {256, 256}, {512, 256}, {768, 232}, {801, 199}}, 1, 50},
+        {{BadSector(998)}, {{0, 256}, {256, 256}, {512, 256}, {768, 232}, {999, 1}}, 1, 50},
         {{BadSector(999)}, {{0, 256}, {256, 256}, {512, 256}, {768, 232}}, 1, 38},
     };
     for (const Case& c : cases) {
@@ -263,6 +276,14 @@ TEST(MediaScan, F10ConfirmedStopsAtThePollPoint)
 
 TEST(MediaScan, F10AnsweredNoAndOtherKeysLetTheScanRunOn)
 {
+    std::vector<phasepc::Cell> cleanScreen;
+    {
+        PhasePc clean(Drive(k80GbSectors));
+        ASSERT_EQ(clean.app->ScanOuterArea(), 1);
+        for (int y = 1; y <= 25; ++y) {
+            for (int x = 1; x <= 80; ++x) cleanScreen.push_back(clean.console.At(x, y));
+        }
+    }
     PhasePc pc(Drive(k80GbSectors));
     pc.console.Queue(phasepc::kLetterS, 3);
     pc.console.Queue(phasepc::kF10, 10);
@@ -272,6 +293,15 @@ TEST(MediaScan, F10AnsweredNoAndOtherKeysLetTheScanRunOn)
     EXPECT_EQ(pc.console.KeysLeft(), 0u);
     EXPECT_EQ(pc.trace.size(), 1200u);
     EXPECT_EQ(pc.PaintedCells(19, 25, 34), 10);
+    // The question left nothing behind on the screen.
+    for (int y = 1; y <= 25; ++y) {
+        for (int x = 1; x <= 80; ++x) {
+            const std::size_t i = static_cast<std::size_t>((y - 1) * 80 + x - 1);
+            const phasepc::Cell expected = cleanScreen[i];
+            ASSERT_EQ(pc.console.At(x, y).character, expected.character) << x << "," << y;
+            ASSERT_EQ(pc.console.At(x, y).attribute, expected.attribute) << x << "," << y;
+        }
+    }
 }
 
 }  // namespace

@@ -18,6 +18,15 @@ uint32_t SeekLba(const AtaCmdRegs& r)
            uint32_t{r.lbaMid} << 8 | r.lbaLow;
 }
 
+uint32_t NextRandomLba()
+{
+    uint32_t r = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        r |= static_cast<uint32_t>(platform::Random() & 0xFF) << shift;
+    }
+    return r;
+}
+
 TEST(SeekTest, FortyEightBitDriveSeeksBelowThe28BitLimitAndReadsInside)
 {
     constexpr uint32_t kSectors = 0x30000000;
@@ -56,12 +65,44 @@ TEST(SeekTest, FirstSeekComesFromTheSeededGenerator)
     PhasePc pc(Drive(kSectors));
     const int64_t now = pc.machine.CalendarTime();
     platform::SeedRandom(static_cast<uint32_t>(now));
-    uint32_t r = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        r |= static_cast<uint32_t>(platform::Random() & 0xFF) << shift;
-    }
+    const uint32_t r = NextRandomLba();
     ASSERT_EQ(pc.app->SeekTest(), 1);
     EXPECT_EQ(SeekLba(pc.trace.at(0).event.regs), r % (kSectors - 64));
+}
+
+// A read that meets a bad block is analysed and the block kept; the reads
+// go on in the same random order and the half still paints its ten cells.
+TEST(SeekTest, KeptBadBlockOfOneReadLetsTheTestRunToItsEnd)
+{
+    constexpr uint32_t kSectors = 156301488;
+    std::vector<uint32_t> readLbas;
+    uint32_t bad = 0;
+    {
+        PhasePc probe(Drive(kSectors));
+        platform::SeedRandom(static_cast<uint32_t>(probe.machine.CalendarTime()));
+        for (int i = 0; i < 1000; ++i) NextRandomLba();
+        for (int j = 0; j < 1000; ++j) readLbas.push_back(NextRandomLba() % (kSectors - 64));
+        bad = readLbas[100] + 40;
+        for (int j = 0; j < 1000; ++j) {
+            ASSERT_TRUE(j == 100 || bad < readLbas[j] || bad > readLbas[j] + 63) << j;
+        }
+    }
+    PhasePc pc(Drive(kSectors, {phasepc::BadSector(bad)}));
+    ASSERT_EQ(pc.app->SeekTest(), 1);
+    EXPECT_EQ(pc.app->m_userAbort, 0);
+    EXPECT_EQ(pc.app->m_badBlockCount, 1);
+    EXPECT_EQ(pc.app->m_phase, 5);
+    const std::vector<const phasepc::Traced*> reads = pc.WithOpcode(0x20);
+    ASSERT_EQ(reads.size(), 1000u);
+    for (int j = 0; j < 1000; ++j) ASSERT_EQ(reads[j]->lba, readLbas[j]) << j;
+    ASSERT_EQ(pc.trace.size(), 2001u);
+    EXPECT_EQ(pc.trace[1101].event.regs.command, 0xFB);
+    EXPECT_EQ(PaintedIn(*reads[101], 55, 64), 1);
+    EXPECT_EQ(pc.PaintedCells(19, 55, 64), 10);
+    const uint8_t* issued = pc.app->m_issuedRegs[0].bytes;
+    EXPECT_EQ(issued[0], 5);
+    EXPECT_EQ(issued[2], 64);
+    EXPECT_EQ(issued[7], 0x20);
 }
 
 TEST(SeekTest, ReadsOfASmallDriveEndByItsSecondLastSector)

@@ -19,6 +19,8 @@ using Cells = std::array<uint8_t, platform::kTextBufferBytes>;
 
 // 1-based column and row, as the program addresses the screen.
 std::string TextAt(const Cells& cells, int x, int y, std::size_t length);
+// As many characters from (x, y) as the expected text has.
+std::string Shown(const Cells& cells, int x, int y, const std::string& expected);
 uint8_t AttrAt(const Cells& cells, int x, int y);
 // The row's 80 characters with trailing blanks removed.
 std::string RowText(const Cells& cells, int y);

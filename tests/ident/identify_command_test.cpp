@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "tests/ident/sim_pc.h"
+#include "tests/support/app_pc.h"
 
 namespace {
 
-using testpc::KorvaneDrive;
-using testpc::SimPc;
+using support::AppPc;
+using support::KorvaneDrive;
 
 TEST(IdentifyTest, IssuesIdentifyDeviceAndParsesTheDrive)
 {
@@ -16,18 +16,11 @@ TEST(IdentifyTest, IssuesIdentifyDeviceAndParsesTheDrive)
     drive.serial = "   K7Q2041";
     drive.sectorCount = 0x10000001;
     drive.securityWord = 0x0007;
-    SimPc pc(drive);
+    AppPc pc(drive);
 
     ASSERT_EQ(pc.app->Identify(), 1);
-    ASSERT_EQ(pc.commands.size(), 1u);
-    const AtaCmdRegs& regs = pc.commands[0].regs;
-    EXPECT_EQ(regs.feature, 0x00);
-    EXPECT_EQ(regs.count, 0x01);
-    EXPECT_EQ(regs.lbaLow, 0x01);
-    EXPECT_EQ(regs.lbaMid, 0x00);
-    EXPECT_EQ(regs.lbaHigh, 0x00);
-    EXPECT_EQ(regs.device, 0xA0);
-    EXPECT_EQ(regs.command, 0xEC);
+    ASSERT_EQ(pc.commands.size(), 1u) << pc.Trace();
+    EXPECT_TRUE(support::Received28(pc.commands[0], {0x00, 0x01, 0x01, 0x00, 0x00, 0xA0, 0xEC}));
 
     pc.app->ParseIdentify();
     EXPECT_EQ(std::string(pc.app->m_model), "KORVANE KE60320SX" + std::string(23, ' '));
@@ -43,7 +36,7 @@ TEST(IdentifyTest, RejectedIdentifyFailsWithTheDeviceError)
 {
     sim::DriveConfig drive = KorvaneDrive("KORVANE KE60320SX");
     drive.abortedOpcodes = {0xEC};
-    SimPc pc(drive);
+    AppPc pc(drive);
     EXPECT_EQ(pc.app->IdentifyDrive(), 0);
     EXPECT_EQ(pc.app->m_errorClass, kErrorDeviceError);
     EXPECT_STREQ(pc.app->m_errorText, "Aborted Command");
@@ -52,40 +45,39 @@ TEST(IdentifyTest, RejectedIdentifyFailsWithTheDeviceError)
 TEST(ResetAndWaitTest, ReadyDriveAnswersAndEmptyPositionIsNotReady)
 {
     {
-        SimPc pc(KorvaneDrive("KORVANE KE60320SX"));
+        AppPc pc(KorvaneDrive("KORVANE KE60320SX"));
         pc.app->m_timeoutSec = 2;
         EXPECT_EQ(pc.app->ResetAndWait(), 1);
         EXPECT_EQ(pc.app->m_userAbort, 0);
         EXPECT_EQ(pc.app->m_errorClass, 0);
     }
     {
-        SimPc pc(std::nullopt);
+        AppPc pc(std::nullopt);
         pc.app->m_timeoutSec = 2;
         const uint64_t start = pc.machine.Clock().NowMicros();
         EXPECT_EQ(pc.app->ResetAndWait(), 0);
         EXPECT_EQ(pc.app->m_errorClass, kErrorDeviceNotReady);
         EXPECT_STREQ(pc.app->m_errorText, "Device Not Ready");
-        // The two-second limit, not more.
-        EXPECT_LT(pc.machine.Clock().NowMicros() - start, 2'200'000u);
+        // The two-second limit, no more.
+        EXPECT_GT(pc.SecondsSince(start), 2.0);
+        EXPECT_LT(pc.SecondsSince(start), 2.2);
     }
 }
 
 TEST(ResetAndWaitTest, ConfirmedQuitSetsTheAbortFlagAndSucceeds)
 {
-    SimPc pc(KorvaneDrive("KORVANE KE60320SX"));
-    pc.console.Queue({testpc::kKeyF10, 0});
-    pc.console.Queue({testpc::kKeyEnter, 0});
+    AppPc pc(KorvaneDrive("KORVANE KE60320SX"));
+    pc.console.Keys("F10 ENTER");
     EXPECT_EQ(pc.app->ResetAndWait(), 1);
     EXPECT_EQ(pc.app->m_userAbort, 1);
 }
 
 TEST(IdentifyDriveTest, QuitRightAfterIdentifyKeepsTheEarlierIdentity)
 {
-    SimPc pc(KorvaneDrive("KORVANE KE60320SX"));
+    AppPc pc(KorvaneDrive("KORVANE KE60320SX"));
     std::strcpy(pc.app->m_model, "EARLIER DRIVE");
     pc.app->m_family = 3015;
-    pc.console.Queue({testpc::kKeyF10, 1});
-    pc.console.Queue({testpc::kKeyEnter, 1});
+    pc.console.Keys("@cmd=1 F10 ENTER");
 
     EXPECT_EQ(pc.app->IdentifyDrive(), 1);
     EXPECT_EQ(pc.app->m_userAbort, 1);
@@ -99,17 +91,16 @@ TEST(IdentifyDriveTest, QuitRightAfterIdentifyKeepsTheEarlierIdentity)
 TEST(IdentifyDriveTest, QuitAfterParsingKeepsTheNewIdentity)
 {
     struct Case {
-        uint16_t answer;
+        const char* keys;
         uint8_t userAbort;
     };
-    const Case cases[] = {{testpc::kKeyEnter, 1}, {0x011B, 0}};
+    const Case cases[] = {{"@cmd=1 s F10 ENTER", 1}, {"@cmd=1 s F10 ESC", 0}};
     for (const Case& c : cases) {
-        SimPc pc(KorvaneDrive("KORVANE KE60320SX"));
-        pc.console.Queue({0x1F73, 1});  // 's'
-        pc.console.Queue({testpc::kKeyF10, 1});
-        pc.console.Queue({c.answer, 1});
+        AppPc pc(KorvaneDrive("KORVANE KE60320SX"));
+        pc.console.Keys(c.keys);
         EXPECT_EQ(pc.app->IdentifyDrive(), 1);
-        EXPECT_EQ(pc.app->m_userAbort, c.userAbort) << std::hex << c.answer;
+        EXPECT_EQ(pc.app->m_userAbort, c.userAbort) << c.keys;
+        EXPECT_EQ(pc.console.KeysLeft(), 0u) << c.keys;
         EXPECT_EQ(pc.app->m_family, 2893);
     }
 }

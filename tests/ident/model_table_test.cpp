@@ -24,13 +24,16 @@ std::set<uint16_t> FamiliesOfGroup(MatchGroup group)
     return families;
 }
 
-TEST(ModelTableTest, GroupsComeInMatchOrder)
+// 38 rows: A rows 1-7, B 8-13, C 14-32, D 33-38.
+TEST(ModelTableTest, GroupsComeInMatchOrderWithTheirRows)
 {
     ASSERT_EQ(g_modelTable.size(), 4u);
-    EXPECT_EQ(g_modelTable[0].group, kGroupA);
-    EXPECT_EQ(g_modelTable[1].group, kGroupB);
-    EXPECT_EQ(g_modelTable[2].group, kGroupC);
-    EXPECT_EQ(g_modelTable[3].group, kGroupD);
+    const MatchGroup groups[] = {kGroupA, kGroupB, kGroupC, kGroupD};
+    const std::size_t rows[] = {7, 6, 19, 6};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(g_modelTable[i].group, groups[i]) << i;
+        EXPECT_EQ(g_modelTable[i].rows.size(), rows[i]) << i;
+    }
 }
 
 TEST(ModelTableTest, EveryFamilyCodeLiesInTheRange)

@@ -2,12 +2,12 @@
 
 #include <ostream>
 
-#include "tests/ident/sim_pc.h"
+#include "tests/support/app_pc.h"
 
 namespace {
 
-using testpc::KorvaneDrive;
-using testpc::SimPc;
+using support::AppPc;
+using support::KorvaneDrive;
 
 // Parameters that no profile holds, so that a test sees whether they were set.
 constexpr uint8_t kUntouched = 0x77;
@@ -31,7 +31,7 @@ class RefineFamilyTest : public ::testing::TestWithParam<RefineCase> {};
 TEST_P(RefineFamilyTest, SetsTheFamilyAndItsParameters)
 {
     const RefineCase& c = GetParam();
-    SimPc pc(KorvaneDrive(c.model, c.familyByte));
+    AppPc pc(KorvaneDrive(c.model, c.familyByte));
     ASSERT_EQ(pc.app->IdentifyDrive(), 1);
     pc.app->m_senseKeyIndex = kUntouched;
     pc.app->m_senseCodeIndex = kUntouched;
@@ -42,7 +42,7 @@ TEST_P(RefineFamilyTest, SetsTheFamilyAndItsParameters)
     EXPECT_EQ(pc.app->m_family, c.family);
     EXPECT_EQ(pc.app->m_otherSupplier, c.otherSupplier);
     EXPECT_EQ(pc.CommandsWithOpcode(0xFB).size(), c.errorInfoCommands);
-    EXPECT_EQ(pc.commands.size(), c.errorInfoCommands);
+    EXPECT_EQ(pc.commands.size(), c.errorInfoCommands) << pc.Trace();
     EXPECT_EQ(pc.app->m_senseKeyIndex, c.senseKeyIndex);
     EXPECT_EQ(pc.app->m_senseCodeIndex, c.senseCodeIndex);
     EXPECT_EQ(pc.app->m_logAddress, c.logAddress);
@@ -72,19 +72,12 @@ TEST(ReadErrorInfoTest, ReadsOneSectorWithTheFixedRegisters)
     sim::DriveConfig drive = KorvaneDrive("KORVANE KR10250S2", 0x3A);
     drive.errorInfo.senseKeyIndex = 4;
     drive.errorInfo.senseCodeIndex = 5;
-    SimPc pc(drive);
+    AppPc pc(drive);
     pc.app->m_readBuf[512] = 0xEE;
 
     ASSERT_EQ(pc.app->ReadErrorInfo(), 1);
-    ASSERT_EQ(pc.commands.size(), 1u);
-    const AtaCmdRegs& regs = pc.commands[0].regs;
-    EXPECT_EQ(regs.feature, 0x00);
-    EXPECT_EQ(regs.count, 0x00);
-    EXPECT_EQ(regs.lbaLow, 0x00);
-    EXPECT_EQ(regs.lbaMid, 0x01);
-    EXPECT_EQ(regs.lbaHigh, 0x80);
-    EXPECT_EQ(regs.device, 0xA0);
-    EXPECT_EQ(regs.command, 0xFB);
+    ASSERT_EQ(pc.commands.size(), 1u) << pc.Trace();
+    EXPECT_TRUE(support::Received28(pc.commands[0], {0x00, 0x00, 0x00, 0x01, 0x80, 0xA0, 0xFB}));
     EXPECT_EQ(pc.app->m_readBuf[2], 0x3A);
     // One sector, although the count register says 0.
     EXPECT_EQ(pc.app->m_readBuf[512], 0xEE);
@@ -95,7 +88,7 @@ TEST(ReadErrorInfoTest, FailedCommandLeavesTheFamilyAndParameters)
 {
     sim::DriveConfig drive = KorvaneDrive("KORVANE KR10250S2", 0x3A);
     drive.errorInfoFails = true;
-    SimPc pc(drive);
+    AppPc pc(drive);
     ASSERT_EQ(pc.app->IdentifyDrive(), 1);
     pc.app->m_logAddress = kUntouched;
 

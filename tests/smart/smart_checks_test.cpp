@@ -3,12 +3,12 @@
 #include <ostream>
 #include <vector>
 
-#include "tests/ident/sim_pc.h"
+#include "tests/support/app_pc.h"
 
 namespace {
 
-using testpc::KorvaneDrive;
-using testpc::SimPc;
+using support::AppPc;
+using support::KorvaneDrive;
 
 // Families whose profile asks for the attribute check and one that does not.
 constexpr uint16_t kCheckedFamily = 2893;
@@ -26,25 +26,20 @@ sim::DriveConfig DriveWith(std::vector<sim::SmartAttributeEntry> attributes,
     return drive;
 }
 
-void ExpectSmartRegisters(const sim::IdeCommandEvent& event, uint8_t feature, uint8_t count,
-                          uint8_t lbaLow)
+// A SMART command with its signature in LBA mid and high.
+::testing::AssertionResult SmartReceived(const sim::IdeCommandEvent& event, uint8_t feature, uint8_t count,
+                                         uint8_t lbaLow)
 {
-    EXPECT_EQ(event.regs.command, 0xB0);
-    EXPECT_EQ(event.regs.feature, feature);
-    EXPECT_EQ(event.regs.count, count);
-    EXPECT_EQ(event.regs.lbaLow, lbaLow);
-    EXPECT_EQ(event.regs.lbaMid, 0x4F);
-    EXPECT_EQ(event.regs.lbaHigh, 0xC2);
-    EXPECT_EQ(event.regs.device, 0xA0);
+    return support::Received28(event, {feature, count, lbaLow, 0x4F, 0xC2, 0xA0, 0xB0});
 }
 
 TEST(PreSmartCheckTest, EnablesThenAsksForTheStatus)
 {
-    SimPc pc(KorvaneDrive("KORVANE KE60320SX"));
+    AppPc pc(KorvaneDrive("KORVANE KE60320SX"));
     EXPECT_EQ(pc.app->PreSmartCheck(), 1);
-    ASSERT_EQ(pc.commands.size(), 2u);
-    ExpectSmartRegisters(pc.commands[0], 0xD8, 0x00, 0x00);
-    ExpectSmartRegisters(pc.commands[1], 0xDA, 0x00, 0x00);
+    ASSERT_EQ(pc.commands.size(), 2u) << pc.Trace();
+    EXPECT_TRUE(SmartReceived(pc.commands[0], 0xD8, 0x00, 0x00));
+    EXPECT_TRUE(SmartReceived(pc.commands[1], 0xDA, 0x00, 0x00));
 }
 
 struct StatusCase {
@@ -66,7 +61,7 @@ TEST_P(SmartStatusTest, BothChecksJudgeTheReturnedSignature)
     sim::DriveConfig drive = KorvaneDrive("KORVANE KE60320SX");
     drive.smartStatus = c.status;
     drive.abortedSmartSubcommands.insert(c.abortedSubcommands.begin(), c.abortedSubcommands.end());
-    SimPc pc(drive);
+    AppPc pc(drive);
     EXPECT_EQ(pc.app->PreSmartCheck(), c.result);
     pc.app->m_family = kUncheckedFamily;
     EXPECT_EQ(pc.app->PostSmartCheck(), c.result);
@@ -101,7 +96,7 @@ class AttributeCheckTest : public ::testing::TestWithParam<AttributeCase> {};
 TEST_P(AttributeCheckTest, PreFailureWorstAtOrBelowItsThresholdFails)
 {
     const AttributeCase& c = GetParam();
-    SimPc pc(DriveWith(c.attributes, c.thresholds));
+    AppPc pc(DriveWith(c.attributes, c.thresholds));
     pc.app->m_family = kCheckedFamily;
     EXPECT_EQ(pc.app->PostSmartCheck(), c.result);
 }
@@ -130,24 +125,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PostSmartCheckTest, FamilyWithoutAttributeCheckReadsNoTables)
 {
-    SimPc pc(DriveWith({{0x05, kPreFailure, 1, 1, 0}}, {{0x05, 100}}));
+    AppPc pc(DriveWith({{0x05, kPreFailure, 1, 1, 0}}, {{0x05, 100}}));
     pc.app->m_family = kUncheckedFamily;
     EXPECT_EQ(pc.app->PostSmartCheck(), 1);
-    ASSERT_EQ(pc.commands.size(), 2u);
+    ASSERT_EQ(pc.commands.size(), 2u) << pc.Trace();
     EXPECT_EQ(pc.app->m_attributes, nullptr);
     EXPECT_EQ(pc.app->m_thresholds, nullptr);
 }
 
 TEST(PostSmartCheckTest, ReadsTheTablesWithTheVendorValue)
 {
-    SimPc pc(DriveWith({{0x01, 0x010F, 99, 98, 0x123456}, {0xC2, 0x0022, 60, 45, 40}},
+    AppPc pc(DriveWith({{0x01, 0x010F, 99, 98, 0x123456}, {0xC2, 0x0022, 60, 45, 40}},
                        {{0x01, 6}, {0xC2, 0}}));
     pc.app->m_family = kCheckedFamily;
     EXPECT_EQ(pc.app->PostSmartCheck(), 1);
-    ASSERT_EQ(pc.commands.size(), 5u);
-    ExpectSmartRegisters(pc.commands[2], 0xD8, 0x00, 0x00);
-    ExpectSmartRegisters(pc.commands[3], 0xD0, 0x4B, 0x56);
-    ExpectSmartRegisters(pc.commands[4], 0xD1, 0x4B, 0x56);
+    ASSERT_EQ(pc.commands.size(), 5u) << pc.Trace();
+    EXPECT_TRUE(SmartReceived(pc.commands[2], 0xD8, 0x00, 0x00));
+    EXPECT_TRUE(SmartReceived(pc.commands[3], 0xD0, 0x4B, 0x56));
+    EXPECT_TRUE(SmartReceived(pc.commands[4], 0xD1, 0x4B, 0x56));
 
     const SmartAttribute* attributes = pc.app->m_attributes;
     const SmartThreshold* thresholds = pc.app->m_thresholds;
@@ -184,7 +179,7 @@ TEST_P(ReadAttributesFailureTest, GivesTheStepCodeAndKeepsNoScratchArea)
     const ReadFailureCase& c = GetParam();
     sim::DriveConfig drive = KorvaneDrive("KORVANE KE60320SX");
     drive.abortedSmartSubcommands.insert(c.abortedSubcommands.begin(), c.abortedSubcommands.end());
-    SimPc pc(drive, c.failAllocation);
+    AppPc pc(drive, c.failAllocation);
     pc.app->m_family = kCheckedFamily;
     const uint64_t before = pc.machine.LiveBlocks();
 
@@ -208,14 +203,14 @@ TEST(ReadAttributesTest, EnableRefusedInsideTheReadGivesTen)
     // commands pass, the enable of the attribute read does not.
     sim::DriveConfig drive = KorvaneDrive("KORVANE KE60320SX");
     drive.readinessFault = {sim::ReadinessFaultKind::kDeviceFault, sim::FaultTrigger::kCommandNumber, 3, 0};
-    SimPc pc(drive);
+    AppPc pc(drive);
     pc.app->m_family = kCheckedFamily;
     EXPECT_EQ(pc.app->PostSmartCheck(), 10);
 }
 
 TEST(ReadAttributesTest, RepeatedChecksHoldOnePairOfTablesAndReleaseItAtTheEnd)
 {
-    SimPc pc(KorvaneDrive("KORVANE KE60320SX"));
+    AppPc pc(KorvaneDrive("KORVANE KE60320SX"));
     pc.app->m_family = kCheckedFamily;
     const uint64_t buffers = pc.machine.LiveBlocks();
     EXPECT_EQ(pc.app->PostSmartCheck(), 1);

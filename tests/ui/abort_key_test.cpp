@@ -52,7 +52,7 @@ TEST_F(AbortKeyTest, F10ThenNoOrEscLeavesTheTestScreenAsItWas)
         console.keys.assign(answer.begin(), answer.end());
         EXPECT_EQ(theApp.PollAbortKey(), 0);
         EXPECT_EQ(console.screen, m_testScreen);
-        EXPECT_EQ(machine.liveBlocks, 0);
+        EXPECT_EQ(machine.LiveBlocks(), 0u);
     }
 }
 
@@ -77,10 +77,16 @@ TEST_F(AbortKeyTest, F10ThenYesAbortsAfterShowingTheQuestion)
 
 TEST_F(AbortKeyTest, WithoutMemoryTheQuestionIsStillAsked)
 {
-    machine.failAllocations = true;
+    sim::MachineDescription noHeap = support::LegacyMachine(std::nullopt);
+    noHeap.failAllocation = 1;
+    sim::SimMachine machineWithoutMemory(noHeap);
+    platform::Install(&machineWithoutMemory, &console);
     TypeAhead({keys::kWordF10});
     PressKeys({keys::kWordEnter});
     EXPECT_EQ(theApp.PollAbortKey(), 1);
+    EXPECT_EQ(machineWithoutMemory.AllocationCount(), 1u);
+    EXPECT_EQ(TextOf(console.screensAtRead.back(), 26, 12, 30), "Are you sure you want to quit?");
+    platform::Install(&machine, &console);
 }
 
 }  // namespace

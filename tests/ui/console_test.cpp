@@ -1,3 +1,5 @@
+#include <string>
+
 #include "tests/ui/ui_screen.h"
 #include "ui/cdispctl.h"
 #include "ui/keys.h"
@@ -58,6 +60,13 @@ TEST_F(ConsoleTest, PutFormattedWritesTheFormattedText)
     CDispCtl::MoveCursor(1, 1);
     CDispCtl::PutFormatted("%s Version %d.%02d", "Tool", 6, 80);
     EXPECT_EQ(Text(1, 1, 17), "Tool Version 6.80");
+    // A zero character of "%c" takes its cell; what follows it is written.
+    CDispCtl::MoveCursor(15, 13);
+    CDispCtl::PutFormatted("Error Code  : %X%c%c", 0xA000, '\0', '2');
+    EXPECT_EQ(Text(15, 13, 18), "Error Code  : A000");
+    EXPECT_EQ(Char(33, 13), 0x00);
+    EXPECT_EQ(Char(34, 13), '2');
+    EXPECT_EQ(CDispCtl::CursorColumn(), 35);
 }
 
 TEST_F(ConsoleTest, ClearScreenBlanksEveryCellInTheCurrentAttributeAndHomesTheCursor)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "tests/ui/ui_screen.h"
@@ -196,6 +197,73 @@ TEST_F(DialogsTest, PressedButtonMovesOneColumnRightBeforeTheBoxCloses)
         EXPECT_EQ(TextOf(pressed, c.labelColumn + 1, 14, static_cast<int>(std::string(c.label).size())), c.label);
         EXPECT_EQ(AttrOf(pressed, c.labelColumn + 1, 14), c.labelAttr);
     }
+}
+
+TEST_F(DialogsTest, BoxLayoutFollowsMessageLengthAndButtonSet)
+{
+    struct Case {
+        int length;
+        ButtonSet set;
+        int x, y, width, height, textColumn, buttonRow;
+    };
+    const Case cases[] = {
+        {16, kButtonsYesNo, 27, 10, 28, 7, 33, 14},
+        {20, kButtonsRetryCancel, 27, 10, 28, 7, 31, 14},
+        {21, kButtonsRetryCancel, 29, 10, 25, 7, 31, 14},
+        {16, kButtonsOkCancel, 27, 10, 28, 7, 33, 14},
+        {16, kButtonsOk, 31, 10, 20, 7, 33, 14},
+        {25, kButtonsYesNoCancel, 22, 10, 38, 7, 29, 14},
+        {16, kButtonsAbortRetryIgnore, 22, 10, 38, 7, 33, 14},
+        {30, kButtonsYesNoCancel, 22, 10, 38, 7, 26, 14},
+        {31, kButtonsYesNoCancel, 24, 10, 35, 7, 26, 14},
+        {45, kButtonsOkCancel, 17, 10, 49, 7, 19, 14},
+        {59, kButtonsOk, 10, 10, 63, 7, 12, 14},
+        {60, kButtonsOk, 10, 8, 64, 8, 12, 13},
+        // No caller passes an empty message: it gets the small box.
+        {0, kButtonsOk, 27, 10, 28, 7, 41, 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "length " << c.length << " set " << int(c.set));
+        const std::string message(static_cast<std::size_t>(c.length), 'q');
+        CDispCtl::SetTextAttr(0x07);
+        CDispCtl::ClearScreen();
+        console.screensAtRead.clear();
+        PressKeys({keys::kWordEsc});
+        AskBox(message.c_str(), c.set);
+        const Screen& box = console.screensAtRead.at(0);
+        const int right = c.x + c.width - 1;
+        const int bottom = c.y + c.height - 1;
+        EXPECT_EQ(CharOf(box, c.x, c.y), 0xC9);
+        EXPECT_EQ(CharOf(box, right, bottom), 0xBC);
+        EXPECT_EQ(AttrOf(box, c.x - 1, c.y + 1), 0x07);
+        EXPECT_EQ(AttrOf(box, right + 3, c.y + 1), 0x07);
+        if (c.length > 0) {
+            EXPECT_EQ(CharOf(box, c.textColumn - 1, c.y + 2), ' ');
+            EXPECT_EQ(TextOf(box, c.textColumn, c.y + 2, std::min(c.length, 60)),
+                      std::string(static_cast<std::size_t>(std::min(c.length, 60)), 'q'));
+            EXPECT_EQ(AttrOf(box, c.textColumn, c.y + 2), 0x71);
+        }
+        // The first button is selected: its label yellow on green.
+        const int firstLabelColumn[] = {40, 34, 33, 28, 32, 27};
+        EXPECT_EQ(AttrOf(box, firstLabelColumn[c.set], c.buttonRow), 0x2E);
+        EXPECT_EQ(AttrOf(box, firstLabelColumn[c.set] - 1, c.buttonRow), 0x20);
+    }
+}
+
+TEST_F(DialogsTest, MessageIsCutTo255Characters)
+{
+    const std::string message(300, 'z');
+    PressKeys({keys::kWordEsc});
+    AskBox(message.c_str(), kButtonsOk);
+    const Screen& box = console.screensAtRead.at(0);
+    // 255 characters: 7 body rows, a 64 x 11 box at (10, 5), text rows 7..11.
+    EXPECT_EQ(CharOf(box, 10, 5), 0xC9);
+    EXPECT_EQ(CharOf(box, 73, 15), 0xBC);
+    for (int row = 7; row <= 10; ++row) {
+        EXPECT_EQ(TextOf(box, 12, row, 60), std::string(60, 'z')) << row;
+    }
+    EXPECT_EQ(TextOf(box, 12, 11, 16), std::string(15, 'z') + " ");
+    EXPECT_EQ(TextOf(box, 40, 13, 2), "OK");
 }
 
 }  // namespace

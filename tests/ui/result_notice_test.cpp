@@ -111,5 +111,14 @@ TEST_F(ResultNoticeTest, AskedNoticeAnswersYesOrNo)
     }
 }
 
+TEST_F(ResultNoticeTest, AskedNoticeDiscardsKeysTypedBeforeIt)
+{
+    TypeAhead({keys::kWordEnter});
+    PressKeys({keys::kWordEsc});
+    EXPECT_EQ(Notice(1, 0, 0, nullptr), 0);
+    EXPECT_TRUE(console.typedAhead.empty());
+    EXPECT_TRUE(console.keys.empty());
+}
+
 }  // namespace
 }  // namespace uitest

@@ -172,5 +172,40 @@ TEST_F(SelectionListTest, ALongTitleWidensTheWindowAndCentresTheItems)
     EXPECT_EQ(TextOf(s, 5, 9, 67), " " + std::string(title) + " ");
 }
 
+TEST_F(SelectionListTest, GroupsAreSeparatedByALineTheHighlightSkips)
+{
+    // Items 0, 1 | 2, 3, 4: six lines, four shown; the window is 22 wide.
+    const int16_t groups[] = {2, 3};
+    PressKeys({keys::kWordDown, keys::kWordDown, keys::kWordDown, keys::kWordEnter});
+    EXPECT_EQ(CDispCtl::SelectFromList(4, 9, 0, kFrameNone, 3, 0, 3, 0, nullptr, 1, m_items.data(), 5, 4,
+                                       2, groups, 7, kEdgeNone, 0, 0, 0),
+              3);
+    const auto& reads = console.screensAtRead;
+    ASSERT_EQ(reads.size(), 4u);
+    EXPECT_EQ(TextOf(reads[0], 5, 12, 20), std::string(20, '-'));
+    EXPECT_EQ(AttrOf(reads[0], 5, 12), 0x30);
+    EXPECT_EQ(TextOf(reads[0], 5, 13, 20), m_texts[2]);
+    // Down from item 1 passes the separator: item 2 on the last row.
+    EXPECT_EQ(AttrOf(reads[2], 5, 13), 0x70);
+    EXPECT_EQ(TextOf(reads[2], 5, 13, 20), m_texts[2]);
+    EXPECT_EQ(AttrOf(reads[2], 5, 12), 0x30);
+    // Down once more scrolls by one line: separator, 2 and 3 below item 1.
+    EXPECT_EQ(TextOf(reads[3], 5, 10, 20), m_texts[1]);
+    EXPECT_EQ(TextOf(reads[3], 5, 11, 20), std::string(20, '-'));
+    EXPECT_EQ(TextOf(reads[3], 5, 13, 20), m_texts[3]);
+    EXPECT_EQ(AttrOf(reads[3], 5, 13), 0x70);
+}
+
+TEST_F(SelectionListTest, AnEmptyListAnswersLikeEscWithoutDrawing)
+{
+    const Screen before = console.screen;
+    const int16_t groups[] = {0};
+    EXPECT_EQ(CDispCtl::SelectFromList(4, 9, 0, kFrameNone, 3, 0, 3, 0, nullptr, 1, m_items.data(), 0, 4, 1,
+                                       groups, 7, kEdgeNone, 0, 0, 0),
+              -1);
+    EXPECT_EQ(console.screen, before);
+    EXPECT_TRUE(console.screensAtRead.empty());
+}
+
 }  // namespace
 }  // namespace uitest

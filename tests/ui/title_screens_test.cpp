@@ -150,6 +150,13 @@ TEST_F(TitleScreensTest, KeysTypedBeforeTheDisclaimerAreDiscarded)
     PressKeys({keys::kWordSpace, keys::kWordEnter});
     EXPECT_EQ(theApp.ShowDisclaimer(), 1);
     EXPECT_TRUE(console.typedAhead.empty());
+
+    // ESC typed right after Space would quit page two unless discarded.
+    PressKeys({keys::kWordSpace, keys::kWordEnter});
+    console.typedRightAfter.assign({keys::kWordEsc});
+    EXPECT_EQ(theApp.ShowDisclaimer(), 1);
+    EXPECT_TRUE(console.typedAhead.empty());
+    EXPECT_TRUE(console.keys.empty());
 }
 
 }  // namespace

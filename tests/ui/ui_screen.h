@@ -1,10 +1,9 @@
-// A small in-memory PC for the screen tests: a text buffer, a key queue, a
-// virtual delay counter and a heap that can be made to fail.
+// The PC of the screen tests: a console that keeps the screen as it stood at
+// every key read and every delay, on a simulated PC without drives.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <deque>
 #include <initializer_list>
 #include <stdexcept>
@@ -13,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "machines/sim/sim_machine.h"
 #include "platform/platform.h"
+#include "tests/support/sim_pc.h"
 
 namespace uitest {
 
@@ -52,6 +53,8 @@ public:
         screensAtRead.push_back(screen);
         const uint16_t key = source.front();
         source.pop_front();
+        typedAhead.insert(typedAhead.end(), typedRightAfter.begin(), typedRightAfter.end());
+        typedRightAfter.clear();
         return key;
     }
     void DelayMs(uint32_t milliseconds) override
@@ -66,6 +69,9 @@ public:
     // Keys in the keyboard buffer now, and keys typed only when the program waits.
     std::deque<uint16_t> typedAhead;
     std::deque<uint16_t> keys;
+    // Keys the user types right after the next key read, before the program
+    // looks at the keyboard again.
+    std::deque<uint16_t> typedRightAfter;
     // The screen as it stood each time a key was read.
     std::vector<Screen> screensAtRead;
     std::vector<Screen> screensAtDelay;
@@ -75,43 +81,6 @@ public:
     int cursorShape = 2;
     uint64_t delayedMs = 0;
     std::string stdoutText;
-};
-
-class TestMachine : public platform::Machine {
-public:
-    uint8_t InByte(uint16_t) override { return 0xFF; }
-    uint16_t InWord(uint16_t) override { return 0xFFFF; }
-    uint32_t InDword(uint16_t) override { return 0xFFFFFFFF; }
-    void OutByte(uint16_t, uint8_t) override {}
-    void OutWord(uint16_t, uint16_t) override {}
-    void OutDword(uint16_t, uint32_t) override {}
-    void InsDwords(uint16_t, uint32_t*, uint32_t) override {}
-    void OutsDwords(uint16_t, const uint32_t*, uint32_t) override {}
-    uint32_t BiosTicks() override { return 0; }
-    platform::RtcDateBcd ReadRtcDate() override { return {}; }
-    platform::RtcTimeBcd ReadRtcTime() override { return {}; }
-    platform::PciFindResult PciFindClass(uint32_t, uint16_t) override { return {0x86, 0}; }
-    uint8_t GetVideoMode() override { return 3; }
-    void SetVideoMode(uint8_t) override {}
-    uint8_t WindowsCheck() override { return 0; }
-    platform::DosVersion GetDosVersion() override { return {6, 22}; }
-    int64_t CalendarTime() override { return 0; }
-    void* Allocate(std::size_t bytes) override
-    {
-        if (failAllocations) {
-            return nullptr;
-        }
-        ++liveBlocks;
-        return std::malloc(bytes);
-    }
-    void Release(void* block) override
-    {
-        --liveBlocks;
-        std::free(block);
-    }
-
-    bool failAllocations = false;
-    int liveBlocks = 0;
 };
 
 // Every screen test starts on a known screen: blanks in 0x07, cursor at (1, 1).
@@ -138,7 +107,8 @@ public:
 
 protected:
 
-    TestMachine machine;
+    // No drives: the screens use the machine only for heap blocks.
+    sim::SimMachine machine{support::LegacyMachine(std::nullopt)};
     TestConsole console;
 };
 

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <vector>
 
 #include "tests/ui/ui_screen.h"
 #include "ui/cdispctl.h"
@@ -196,6 +197,96 @@ TEST_F(WindowsTest, TitledExplodeWindowAtColumn80IsWideEnoughForItsTitleAndEndsA
     // offset = 10/2 - 5/2 = 3: blank at 72, title 73..77, blank at 78.
     EXPECT_EQ(Text(72, 10, 7), " ERROR ");
     EXPECT_EQ(Char(1, 11), ' ');
+}
+
+// The screen at each step delay of an opening window: edges drawn at L and
+// R, the columns inside them already repainted as interior.
+TEST_F(WindowsTest, ExplodeWindowOpensOutwardFromTheMiddleColumns)
+{
+    struct Step {
+        int left;    // edge column drawn at this step, 0 for none
+        int right;
+        int inside;  // a column already repainted as interior, 0 for none
+        int outside; // a column not yet drawn, 0 for none
+    };
+    struct Case {
+        uint8_t width;
+        std::vector<Step> steps;
+    };
+    // Columns 10..17 (even width: middle pair 13, 14) and 10..16 (odd: 12, 13,
+    // the right half one column wider).
+    const Case cases[] = {
+        {8, {{12, 15, 13, 11}, {11, 16, 12, 10}, {10, 17, 11, 0}}},
+        {7, {{11, 14, 12, 10}, {10, 15, 14, 16}, {0, 16, 15, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "width " << int(c.width));
+        FillTestPattern();
+        const Screen before = console.screen;
+        console.screensAtDelay.clear();
+        console.delays.clear();
+        CDispCtl::ExplodeWindow(10, 5, c.width, 4, 7, 1, kFrameDouble, 14, 0, 0, nullptr, kEdgeNone);
+        ASSERT_EQ(console.screensAtDelay.size(), c.steps.size());
+        EXPECT_EQ(console.delays, std::vector<uint32_t>(c.steps.size(), 7));
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Screen& s = console.screensAtDelay[i];
+            const Step& step = c.steps[i];
+            if (step.left != 0) {
+                EXPECT_EQ(CharOf(s, step.left, 5), 0xC9) << "step " << i;
+                EXPECT_EQ(CharOf(s, step.left, 6), 0xBA) << "step " << i;
+                EXPECT_EQ(CharOf(s, step.left, 8), 0xC8) << "step " << i;
+                EXPECT_EQ(AttrOf(s, step.left, 5), 0x1E) << "step " << i;
+            }
+            EXPECT_EQ(CharOf(s, step.right, 5), 0xBB) << "step " << i;
+            EXPECT_EQ(CharOf(s, step.right, 7), 0xBA) << "step " << i;
+            EXPECT_EQ(CharOf(s, step.right, 8), 0xBC) << "step " << i;
+            EXPECT_EQ(AttrOf(s, step.right, 8), 0x1E) << "step " << i;
+            EXPECT_EQ(CharOf(s, step.inside, 5), 0xCD) << "step " << i;
+            EXPECT_EQ(CharOf(s, step.inside, 6), ' ') << "step " << i;
+            EXPECT_EQ(CharOf(s, step.inside, 8), 0xCD) << "step " << i;
+            if (step.outside != 0) {
+                EXPECT_EQ(CharOf(s, step.outside, 6), CharOf(before, step.outside, 6)) << "step " << i;
+                EXPECT_EQ(AttrOf(s, step.outside, 6), AttrOf(before, step.outside, 6)) << "step " << i;
+            }
+        }
+    }
+}
+
+TEST_F(WindowsTest, ExplodeWindowSizeRules)
+{
+    struct Case {
+        const char* what;
+        uint8_t x, y, w, h, shadow;
+        const char* title;
+        int left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {"titled, too narrow: title + 6 wide", 30, 10, 3, 4, 0, "ERROR", 30, 10, 40, 13},
+        {"titled, too low: 3 high", 30, 10, 20, 1, 0, "ERROR", 30, 10, 49, 12},
+        {"titled past column 80: cut to 81 - x", 70, 10, 20, 2, 0, "ERROR", 70, 10, 80, 12},
+        {"past row 25: ends on row 25", 10, 20, 20, 10, 0, nullptr, 10, 20, 29, 25},
+        {"past row 25 with a shadow: ends on row 24", 10, 20, 20, 10, 1, nullptr, 10, 20, 29, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDispCtl::SetTextAttr(0x07);
+        CDispCtl::ClearScreen();
+        CDispCtl::ExplodeWindow(c.x, c.y, c.w, c.h, 1, 4, kFrameSingle, 15, c.shadow, 14, c.title, kEdgeNone);
+        EXPECT_EQ(Char(c.left, c.top), 0xDA);
+        EXPECT_EQ(Char(c.right, c.top), 0xBF);
+        EXPECT_EQ(Char(c.left, c.bottom), 0xC0);
+        EXPECT_EQ(Char(c.right, c.bottom), 0xD9);
+        EXPECT_EQ(Attr(c.right, c.bottom), 0x4F);
+        if (c.left > 1) {
+            EXPECT_EQ(Attr(c.left - 1, c.top + 1), 0x07);
+        }
+        if (c.right < 80 && c.shadow == 0) {
+            EXPECT_EQ(Attr(c.right + 1, c.top + 1), 0x07);
+        }
+        if (c.bottom < 25 && c.shadow == 0) {
+            EXPECT_EQ(Attr(c.left, c.bottom + 1), 0x07);
+        }
+    }
 }
 
 }  // namespace

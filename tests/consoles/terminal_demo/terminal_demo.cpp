@@ -45,6 +45,8 @@ void DrawKnownScreen(consoles::TerminalConsole& console)
     Put(console, 1, 7, blink, sizeof blink, 0x9E);
     const uint8_t single[] = {0xDA, 0xC4, 0xC4, 0xBF, ' ', 0xC0, 0xC4, 0xC4, 0xD9};
     Put(console, 1, 9, single, sizeof single, 0x4F);
+    const uint8_t bright[] = {'S', 'A', 'M', 'E'};
+    Put(console, 1, 11, bright, sizeof bright, 0x7F);
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+// Everything hdvx-sat checks about a DEVICE before HDVX starts: that it is a
+// whole disk or its SCSI generic node, that the system is not using it (or
+// the user accepted that risk), that it can be opened for pass-through, and
+// that an ATA drive answers IDENTIFY DEVICE through the translation.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "machines/sat/disk_safety.h"
+#include "machines/sat/pass_through_transport.h"
+#include "machines/sat/sat_options.h"
+
+namespace sat {
+
+// The refusal, when the disk carries a mounted file system or swap, or is
+// part of a RAID or LVM set, and the matching option was not given; else
+// empty.
+std::string SafetyRefusal(const std::string& path, const std::string& disk, const SatOptions& options,
+                          const SystemPaths& paths);
+
+enum class ProbeResult : uint8_t { kAtaDrive, kNotAta, kNoPermission };
+
+// IDENTIFY DEVICE through the pass-through: an ATA drive ends it without
+// error, delivers its block, and the block names an ATA (not ATAPI) device.
+ProbeResult ProbeIdentify(PassThroughTransport& transport);
+
+struct OpenedDevice {
+    std::unique_ptr<PassThroughTransport> transport;
+    // Empty on success, else the message for the user.
+    std::string error;
+};
+
+OpenedDevice OpenDevice(const std::string& path, const SatOptions& options, const SystemPaths& paths);
+
+}  // namespace sat

@@ -1,0 +1,397 @@
+// The interactive test flow and the automatic mode end to end: one table of
+// scenarios, each a machine, the user's keys and HDVX's arguments, with the
+// exit code, the notices the user saw, the drive's line in the list and the
+// test record left on the drive.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_pc.h"
+
+namespace {
+
+const std::string kThankYou =
+    "Thank you for using HDVX.\n"
+    "Please remove DOS diskette from the PC and turn the power off.\n";
+const std::string kNoMemory = "Insufficient Memory for HDVX program.\n";
+
+const sim::DrivePlace kPrimaryMaster{0, 0, 0};
+constexpr uint8_t kRecordLog = 0xA0;
+constexpr int kTitleRow = 8;
+constexpr int kTextColumn = 15;
+constexpr int kFirstLineRow = 10;
+constexpr int kStatusColumn = 59;
+constexpr int kDriveZeroRow = 10;
+
+// Keys of the disclaimer (Space, then Agree); every later key waits until
+// the program has long finished what came before and waits for it.
+constexpr const char* kDisclaimerKeys = "@t=1 SPACE @t=2 ENTER";
+constexpr int kSecondsPerKey = 1000;
+
+std::string MachineJson(const std::string& name)
+{
+    const std::string builtin = e2e::BuiltinMachine(name);
+    EXPECT_FALSE(builtin.empty()) << "no built-in machine named " << name;
+    return builtin;
+}
+
+// A key name gets its own time; a token beginning with '@' goes in as it is.
+std::string KeyScript(bool interactive, const std::vector<std::string>& keys)
+{
+    std::string script = interactive ? kDisclaimerKeys : "";
+    int second = 0;
+    for (const std::string& key : keys) {
+        if (key.front() == '@') {
+            script += " " + key;
+        } else {
+            second += kSecondsPerKey;
+            script += " @t=" + std::to_string(second) + " " + key;
+        }
+    }
+    return script;
+}
+
+// The drive at primary master stops at its nth command: aborted with DF.
+std::string WithDeviceFaultAt(const std::string& json, uint32_t commandNumber)
+{
+    nlohmann::json machine = nlohmann::json::parse(json);
+    machine["controllers"][0]["primary"]["master"]["faults"]["readiness"] = {
+        {"kind", "deviceFault"}, {"trigger", "command"}, {"commandNumber", commandNumber}};
+    return machine.dump();
+}
+
+struct Notice {
+    std::string title;
+    std::string firstLine;
+    int detailRow = 0;
+    std::string detail;
+    // The offer of the COMPREHENSIVE TEST: the estimate stands on row 14.
+    bool minutes = false;
+};
+
+struct Entry {
+    uint32_t lba;
+    uint8_t restored;
+};
+
+struct Record {
+    uint16_t code;
+    uint8_t verdict;
+    uint8_t badBlocks;
+    std::vector<Entry> entries;
+};
+
+struct Scenario {
+    std::string name;
+    std::string machine;
+    std::vector<std::string> arguments;
+    std::vector<std::string> keys;
+    int exitCode;
+    std::vector<Notice> notices;
+    // Status and code in the list after the test; empty for automatic runs.
+    std::string listStatus;
+    // The record on the drive; none when nothing may have been written.
+    std::optional<Record> record;
+    // The nth SMART WRITE LOG of the run fails; 0 for none.
+    int failingLogWrite = 0;
+};
+
+const Notice kOffer{"P A S S", "The drive passed the QUICK TEST.                 ", 0, "", true};
+const Notice kOfferRestored{"P A S S", "All of the Bad Blocks were successfully restored.", 0, "", true};
+const Notice kQuickOnly{"P A S S", "The drive passed the QUICK TEST.", 0, ""};
+const Notice kQuickOnlyRestored{"P A S S", "Only the QUICK TEST was performed for this HDD.", 0, ""};
+const Notice kDeclined{"W A R N I N G", "It is recommended to reinstall the system.", 0, ""};
+const Notice kNotRestored{"F A I L", "Some Bad Blocks were not successfully restored.", 0, ""};
+const std::string kUseLine = "You can now use your KORVANE KD51040AT   ";
+
+Notice SaveFailed(const std::string& code)
+{
+    return {"F A I L", "There was an error in saving the log", 12, "Error Code  : " + code};
+}
+Notice QuickFailed(const std::string& code)
+{
+    return {"F A I L", "The drive did not pass the QUICK TEST.        ", 12, "Error Code  : " + code};
+}
+Notice ComprehensiveFailed(const std::string& code)
+{
+    return {"F A I L", "The drive did not pass the COMPREHENSIVE TEST.", 12, "Error Code  : " + code};
+}
+Notice QuickBadBlock(const std::string& code)
+{
+    return {"W A R N I N G", "A few Bad Blocks were detected during QUICK TEST.    ", 11,
+            "Error Code  : " + code};
+}
+Notice ComprehensiveBadBlocks(const std::string& code)
+{
+    return {"W A R N I N G", "A few Bad Blocks were detected in COMPREHENSIVE TEST.", 11,
+            "Error Code  : " + code};
+}
+const Notice kComprehensivePassed{"P A S S", "The drive passed the COMPREHENSIVE TEST.", 14, kUseLine};
+const Notice kComprehensivePassedRestored{"P A S S", "The drive passed the COMPREHENSIVE TEST.", 13,
+                                          kUseLine};
+const Notice kComprehensiveRestored{"P A S S", "All of the Bad Blocks were successfully restored.",
+                                    13, kUseLine};
+
+// Quit from the list: ESC, then Yes.
+const std::vector<std::string> kQuit = {"ESC", "ENTER"};
+
+std::vector<std::string> Keys(std::vector<std::string> keys, bool quit = true)
+{
+    if (quit) {
+        keys.insert(keys.end(), kQuit.begin(), kQuit.end());
+    }
+    return keys;
+}
+
+const std::vector<std::string> kInteractive = {};
+const std::vector<std::string> kQuick = {"S"};
+const std::vector<std::string> kBoth = {"S", "C"};
+
+// During the QUICK TEST, and during the COMPREHENSIVE TEST after a QUICK
+// TEST of the 4 GB drives: F10, then Yes.
+const std::string kAbortQuick = "@cmd=2000 F10 ENTER";
+const std::string kAbortComprehensive = "@cmd=12000 F10 ENTER";
+
+std::vector<Scenario> Scenarios()
+{
+    const std::vector<Entry> none;
+    return {
+        // Interactive: every code of the flow.
+        {"clean, offer declined", "clean", kInteractive, Keys({"ENTER", "ESC", "ENTER"}), 0,
+         {kOffer, kQuickOnly}, "PASS     A00051", Record{0xA000, 0, 0, none}},
+        {"clean, both tests", "clean", kInteractive, Keys({"ENTER", "ENTER", "ENTER"}), 0,
+         {kOffer, kComprehensivePassed}, "PASS     B00051", Record{0xB000, 0, 0, none}},
+        {"one bad block, restoration declined", "bad-block-outer", kInteractive,
+         Keys({"ENTER", "ESC", "ENTER"}), 0, {QuickBadBlock("D20251"), kDeclined}, "DONE     D20251",
+         Record{0xD202, 2, 1, {{100000, 0}}}},
+        {"one bad block restored, offer declined", "bad-block-outer", kInteractive,
+         Keys({"ENTER", "ENTER", "ESC", "ENTER"}), 0,
+         {QuickBadBlock("D20251"), kOfferRestored, kQuickOnlyRestored}, "DONE     D01051",
+         Record{0xD010, 2, 0, {{100000, 1}}}},
+        {"one bad block restored, then a clean COMPREHENSIVE TEST", "bad-block-outer", kInteractive,
+         Keys({"ENTER", "ENTER", "ENTER", "ENTER"}), 0,
+         {QuickBadBlock("D20251"), kOfferRestored, kComprehensivePassedRestored}, "PASS     B00051",
+         Record{0xB000, 0, 0, {{100000, 1}}}},
+        {"two bad blocks", "bad-blocks-outer-2", kInteractive, Keys({"ENTER", "ENTER"}), 0,
+         {QuickFailed("A10151")}, "FAIL     A10151",
+         Record{0xA101, 1, 2, {{100000, 0}, {200000, 0}}}},
+        {"a bad block in each test", "bad-block-quick-and-comp", kInteractive,
+         Keys({"ENTER", "ENTER", "ENTER", "ENTER"}), 0,
+         {QuickBadBlock("D20251"), kOfferRestored, ComprehensiveFailed("B10151")}, "FAIL     B10151",
+         Record{0xB101, 1, 1, {{100000, 1}, {4000000, 0}}}},
+        {"three bad blocks in the COMPREHENSIVE TEST, restored", "bad-blocks-comp-3", kInteractive,
+         Keys({"ENTER", "ENTER", "ENTER", "ENTER"}), 0,
+         {kOffer, ComprehensiveBadBlocks("E20251"), kComprehensiveRestored}, "DONE     E01051",
+         Record{0xE010, 2, 0, {{3000000, 1}, {4000000, 1}, {5000000, 1}}}},
+        {"three bad blocks in the COMPREHENSIVE TEST, restoration declined", "bad-blocks-comp-3",
+         kInteractive, Keys({"ENTER", "ENTER", "ESC", "ENTER"}), 0,
+         {kOffer, ComprehensiveBadBlocks("E20251"), kDeclined}, "DONE     E20251",
+         Record{0xE202, 2, 3, {{3000000, 0}, {4000000, 0}, {5000000, 0}}}},
+        {"five bad blocks in the COMPREHENSIVE TEST", "bad-blocks-comp-5", kInteractive,
+         Keys({"ENTER", "ENTER", "ENTER"}), 0, {kOffer, ComprehensiveFailed("B10151")},
+         "FAIL     B10151",
+         Record{0xB101, 1, 5, {{3000000, 0}, {4000000, 0}, {5000000, 0}, {6000000, 0}, {7000000, 0}}}},
+        {"QUICK TEST bad block stays bad", "stays-bad-outer", kInteractive,
+         Keys({"ENTER", "ENTER", "ENTER"}), 0, {QuickBadBlock("D20251"), kNotRestored},
+         "DONE     D11151", Record{0xD111, 2, 1, {{100000, 0}}}},
+        {"COMPREHENSIVE TEST bad block stays bad", "stays-bad-comp", kInteractive,
+         Keys({"ENTER", "ENTER", "ENTER", "ENTER"}), 0,
+         {kOffer, ComprehensiveBadBlocks("E20251"), kNotRestored}, "DONE     E11151",
+         Record{0xE111, 2, 1, {{4000000, 0}}}},
+        {"record cannot be saved after the QUICK TEST", "log-unwritable", kInteractive,
+         Keys({"ENTER", "ENTER"}), 0, {SaveFailed("A19851")}, "FAIL     A19851",
+         Record{0xA000, 0, 0, none}},
+        {"record cannot be saved after the restoration", "bad-block-outer", kInteractive,
+         Keys({"ENTER", "ENTER", "ESC", "ENTER", "ENTER"}), 0,
+         {QuickBadBlock("D20251"), kOfferRestored, kQuickOnlyRestored, SaveFailed("D19851")},
+         "DONE     D19851", Record{0xD202, 2, 1, {{100000, 0}}}, 2},
+        {"record cannot be saved after the COMPREHENSIVE TEST", "clean", kInteractive,
+         Keys({"ENTER", "ENTER", "ENTER"}), 0, {kOffer, SaveFailed("B19851")}, "FAIL     B19851",
+         Record{0xA000, 0, 0, none}, 2},
+        {"record cannot be saved after the COMPREHENSIVE TEST's restoration", "bad-blocks-comp-3",
+         kInteractive, Keys({"ENTER", "ENTER", "ENTER", "ENTER", "ENTER"}), 0,
+         {kOffer, ComprehensiveBadBlocks("E20251"), kComprehensiveRestored, SaveFailed("E19851")},
+         "DONE     E19851", Record{0xE202, 2, 3, {{3000000, 0}, {4000000, 0}, {5000000, 0}}}, 3},
+        {"SMART threshold exceeded", "smart-threshold-exceeded", kInteractive, Keys({"ENTER", "ENTER"}),
+         0, {QuickFailed("A10651")}, "FAIL     A10651", Record{0xA106, 1, 0, none}},
+        {"attribute at its threshold", "smart-attribute-at-threshold", kInteractive,
+         Keys({"ENTER", "ENTER"}), 0, {QuickFailed("A13181")}, "FAIL     A13181",
+         Record{0xA131, 1, 0, none}},
+        {"buffer mismatch", "buffer-mismatch", kInteractive, Keys({"ENTER", "ENTER"}), 0,
+         {QuickFailed("A10851")}, "FAIL     A10851", Record{0xA108, 1, 0, none}},
+        {"command timeout", "timeout", kInteractive, Keys({"ENTER", "ENTER"}), 0,
+         {QuickFailed("A10451")}, "FAIL     A10451", Record{0xA104, 1, 0, none}},
+        {"hardware error", "hardware-error", kInteractive, Keys({"ENTER", "ENTER"}), 0,
+         {QuickFailed("A10551")}, "FAIL     A10551", Record{0xA105, 1, 0, none}},
+        {"hardware error in the COMPREHENSIVE TEST", "hardware-error-comp", kInteractive,
+         Keys({"ENTER", "ENTER", "ENTER"}), 0, {kOffer, ComprehensiveFailed("B10551")},
+         "FAIL     B10551", Record{0xB105, 1, 0, none}},
+        {"error-information command fails", "error-info-fails-in-test", kInteractive, Keys({"ENTER", "ENTER"}),
+         0, {QuickFailed("A19951")}, "FAIL     A19951", Record{0xA199, 1, 0, none}},
+        {"drive hangs during the test", "hangs-in-test", kInteractive, Keys({"ENTER", "ENTER"}), 0,
+         {SaveFailed("A19851")}, "FAIL     A19851", std::nullopt},
+        {"F10 during the QUICK TEST", "clean", kInteractive, Keys({"ENTER", kAbortQuick}), 0, {},
+         "N/A      N/A", std::nullopt},
+        {"F10 during the COMPREHENSIVE TEST keeps the QUICK TEST's record", "clean", kInteractive,
+         Keys({"ENTER", "ENTER", kAbortComprehensive}), 0, {kOffer}, "PASS     A00051",
+         Record{0xA000, 0, 0, none}},
+
+        // Automatic mode: every exit code.
+        {"S, clean", "clean", kQuick, {}, 0, {}, "", Record{0xA000, 0, 0, none}},
+        {"S C, clean", "clean", kBoth, {}, 0, {}, "", Record{0xB000, 0, 0, none}},
+        {"S, one bad block", "bad-block-outer", kQuick, {}, 1, {}, "", Record{0xA101, 1, 1, {{100000, 0}}}},
+        {"S C, one bad block: no COMPREHENSIVE TEST", "bad-block-outer", kBoth, {}, 1, {}, "",
+         Record{0xA101, 1, 1, {{100000, 0}}}},
+        {"S C, three bad blocks in the COMPREHENSIVE TEST", "bad-blocks-comp-3", kBoth, {}, 1, {}, "",
+         Record{0xB101, 1, 3, {{3000000, 0}, {4000000, 0}, {5000000, 0}}}},
+        {"S, command timeout", "timeout", kQuick, {}, 4, {}, "", Record{0xA104, 1, 0, none}},
+        {"S, hardware error", "hardware-error", kQuick, {}, 5, {}, "", Record{0xA105, 1, 0, none}},
+        {"S C, hardware error in the COMPREHENSIVE TEST", "hardware-error-comp", kBoth, {}, 5, {}, "",
+         Record{0xB105, 1, 0, none}},
+        {"S, SMART threshold exceeded", "smart-threshold-exceeded", kQuick, {}, 6, {}, "",
+         Record{0xA106, 1, 0, none}},
+        {"S, buffer mismatch", "buffer-mismatch", kQuick, {}, 8, {}, "", Record{0xA108, 1, 0, none}},
+        {"S, attribute at its threshold", "smart-attribute-at-threshold", kQuick, {}, 49, {}, "",
+         Record{0xA131, 1, 0, none}},
+        {"S, error-information command fails", "error-info-fails-in-test", kQuick, {}, 153, {}, "",
+         Record{0xA199, 1, 0, none}},
+        {"S, record cannot be saved", "log-unwritable", kQuick, {}, 152, {}, "", Record{0xA000, 0, 0, none}},
+        {"S C, record cannot be saved after the COMPREHENSIVE TEST", "clean", kBoth, {}, 152, {}, "",
+         Record{0xA000, 0, 0, none}, 2},
+        {"S, drive hangs during the test", "hangs-in-test", kQuick, {}, 152, {}, "", std::nullopt},
+        {"S, non-legacy controller", "intel-native", kQuick, {}, 240, {}, "", std::nullopt},
+        {"S, drive never ready after the reset", "hung", kQuick, {}, 240, {}, "", std::nullopt},
+        {"S, slave-only drive is never tested", "slave-only", kQuick, {}, 240, {}, "", std::nullopt},
+        {"S, another supplier's drive", "other-supplier", kQuick, {}, 241, {}, "", std::nullopt},
+        {"S, unsupported KORVANE model", "unsupported-korvane", kQuick, {}, 242, {}, "", std::nullopt},
+        {"S, F10 during the QUICK TEST", "clean", kQuick, {kAbortQuick}, 243, {}, "", std::nullopt},
+        {"S C, F10 during the COMPREHENSIVE TEST keeps the QUICK TEST's record", "clean", kBoth,
+         {kAbortComprehensive}, 244, {}, "", Record{0xA000, 0, 0, none}},
+        {"S, no memory", "no-memory", kQuick, {}, 246, {}, "", std::nullopt},
+        {"S, a locked drive is tested", "locked", kQuick, {}, 0, {}, "", Record{0xA000, 0, 0, none}},
+    };
+}
+
+bool IsNotice(const e2e::Cells& cells)
+{
+    const std::string title = e2e::RowText(cells, kTitleRow);
+    return title.find("P A S S") != std::string::npos || title.find("F A I L") != std::string::npos ||
+           title.find("W A R N I N G") != std::string::npos;
+}
+
+void ExpectNotices(const Scenario& scenario, const e2e::Run& run)
+{
+    std::vector<const e2e::Cells*> shown;
+    for (const e2e::Cells& cells : run.screensAtKeys) {
+        if (IsNotice(cells)) {
+            shown.push_back(&cells);
+        }
+    }
+    ASSERT_EQ(shown.size(), scenario.notices.size()) << "notices answered";
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const Notice& expected = scenario.notices[i];
+        const e2e::Cells& cells = *shown[i];
+        EXPECT_NE(e2e::RowText(cells, kTitleRow).find(expected.title), std::string::npos)
+            << "notice " << i << ": " << e2e::RowText(cells, kTitleRow);
+        EXPECT_EQ(e2e::TextAt(cells, kTextColumn, kFirstLineRow, expected.firstLine.size()),
+                  expected.firstLine)
+            << "notice " << i;
+        if (expected.detailRow != 0) {
+            EXPECT_EQ(e2e::TextAt(cells, kTextColumn, expected.detailRow, expected.detail.size()),
+                      expected.detail)
+                << "notice " << i;
+        }
+        if (expected.minutes) {
+            const std::string minutes = e2e::TextAt(cells, kTextColumn, 14, 11);
+            EXPECT_TRUE(std::regex_match(minutes, std::regex("([1-9]  |[1-9][0-9] |[1-9][0-9]{2})minutes\\.")))
+                << "notice " << i << ": [" << minutes << "]";
+        }
+    }
+}
+
+// The address the drive reported for the failed command: the returned LBA
+// bytes of the entry.
+uint32_t EntryLba(const std::vector<uint8_t>& log, std::size_t entry)
+{
+    const std::size_t at = 116 + 26 * entry;
+    return uint32_t{log[at + 11]} | uint32_t{log[at + 12]} << 8 | uint32_t{log[at + 13]} << 16 |
+           uint32_t{log[at + 14] & 0x0Fu} << 24;
+}
+
+void ExpectRecord(const Scenario& scenario, const e2e::Run& run)
+{
+    const std::vector<uint8_t> log = run.Log(kPrimaryMaster, kRecordLog);
+    if (!scenario.record) {
+        EXPECT_TRUE(log.empty()) << "no record may have been written";
+        return;
+    }
+    const Record& expected = *scenario.record;
+    ASSERT_GE(log.size(), 1024u);
+    EXPECT_EQ(std::string(log.begin(), log.begin() + 8), "XTHDVX  ");
+    EXPECT_EQ(log[81] << 8 | log[82], expected.code) << std::hex << "code " << (log[81] << 8 | log[82]);
+    EXPECT_EQ(log[85], expected.badBlocks) << "bad blocks of the last test";
+    EXPECT_EQ(log[86], expected.verdict) << "verdict";
+    ASSERT_EQ(log[115], expected.entries.size()) << "entries";
+    for (std::size_t i = 0; i < expected.entries.size(); ++i) {
+        EXPECT_EQ(EntryLba(log, i), expected.entries[i].lba) << "entry " << i;
+        EXPECT_EQ(log[116 + 26 * i + 8], expected.entries[i].restored) << "entry " << i << " restored";
+    }
+    for (std::size_t i = expected.entries.size(); i < 10; ++i) {
+        EXPECT_EQ(log[116 + 26 * i], 0) << "unused entry " << i;
+    }
+}
+
+e2e::Setup MakeSetup(const Scenario& scenario)
+{
+    const bool interactive = scenario.arguments.empty();
+    e2e::Setup setup{MachineJson(scenario.machine), KeyScript(interactive, scenario.keys),
+                     scenario.arguments, {}, {}};
+    if (scenario.failingLogWrite != 0) {
+        const uint32_t command = e2e::NthLogWrite(setup, kPrimaryMaster, scenario.failingLogWrite);
+        EXPECT_NE(command, 0u) << "the run writes the record " << scenario.failingLogWrite << " times";
+        setup.machineJson = WithDeviceFaultAt(setup.machineJson, command);
+    }
+    return setup;
+}
+
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+
+class FlowScenario : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(FlowScenario, EndsWithItsCodeNoticesListLineAndRecord)
+{
+    const Scenario& scenario = GetParam();
+    const e2e::Run run = e2e::RunHdvx(MakeSetup(scenario));
+    ASSERT_FALSE(run.ranOutOfKeys) << "waiting at: " << run.waitingAt;
+    EXPECT_EQ(run.exitCode, scenario.exitCode);
+    const bool interactive = scenario.arguments.empty();
+    if (interactive) {
+        EXPECT_EQ(run.stdoutText, kThankYou);
+        ASSERT_GE(run.screensAtKeys.size(), 2u);
+        const e2e::Cells& list = run.screensAtKeys[run.screensAtKeys.size() - 2];
+        EXPECT_EQ(e2e::TextAt(list, kStatusColumn, kDriveZeroRow, scenario.listStatus.size()), scenario.listStatus)
+            << e2e::RowText(list, kDriveZeroRow);
+    } else {
+        EXPECT_EQ(run.stdoutText, scenario.exitCode == 246 ? kNoMemory : "");
+    }
+    ExpectNotices(scenario, run);
+    ExpectRecord(scenario, run);
+    EXPECT_EQ(run.machine->LiveBlocks(), 0u) << "every block released";
+}
+
+std::string ScenarioName(const ::testing::TestParamInfo<Scenario>& info)
+{
+    std::string name;
+    for (const char c : info.param.name) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Flows, FlowScenario, ::testing::ValuesIn(Scenarios()), ScenarioName);
+
+}  // namespace

@@ -1,0 +1,221 @@
+// The first half of the interactive program end to end: the survey with its
+// progress bar, the configuration list in both layouts, the no-drive screen,
+// the refusals and the quit question.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_pc.h"
+
+namespace {
+
+const std::string kThankYou =
+    "Thank you for using HDVX.\n"
+    "Please remove DOS diskette from the PC and turn the power off.\n";
+
+constexpr int kTrackFirstColumn = 20;
+constexpr int kTrackCells = 40;
+constexpr int kTrackRow = 14;
+constexpr uint8_t kBarAttr = 0x22;
+constexpr uint8_t kListHighlightAttr = 0x70;
+
+std::string Machine(const std::string& name)
+{
+    const std::string builtin = e2e::BuiltinMachine(name);
+    EXPECT_FALSE(builtin.empty()) << "no built-in machine named " << name;
+    return builtin;
+}
+
+// The disclaimer accepted, then the keys, each once the program waits for it.
+std::string Keys(const std::vector<std::string>& keys)
+{
+    std::string script = "@t=1 SPACE @t=2 ENTER";
+    int second = 0;
+    for (const std::string& key : keys) {
+        second += 1000;
+        script += " @t=" + std::to_string(second) + " " + key;
+    }
+    return script;
+}
+
+void ExpectShown(const e2e::Cells& cells, int x, int y, const std::string& text)
+{
+    EXPECT_EQ(e2e::Shown(cells, x, y, text), text) << "at (" << x << ", " << y << ")";
+}
+
+int GreenCells(const e2e::Cells& cells)
+{
+    int count = 0;
+    for (int x = kTrackFirstColumn; x < kTrackFirstColumn + kTrackCells; ++x) {
+        count += e2e::AttrAt(cells, x, kTrackRow) == kBarAttr ? 1 : 0;
+    }
+    return count;
+}
+
+TEST(Survey, BarGrowsByTenCellsPerPositionOfOneController)
+{
+    std::vector<int> seen;
+    e2e::Setup setup{Machine("drives-0-and-3"), Keys({"ESC", "ENTER"}), {}, {}, {}};
+    setup.watch = [&seen](const e2e::Cells& cells) {
+        if (e2e::RowText(cells, 13).find("Identifying HDDs connected to your system.....") ==
+            std::string::npos) {
+            return;
+        }
+        const int green = GreenCells(cells);
+        if (seen.empty() || seen.back() != green) {
+            seen.push_back(green);
+        }
+    };
+    const e2e::Run run = e2e::RunHdvx(setup);
+    ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
+    EXPECT_EQ(seen, (std::vector<int>{0, 10, 20, 30, 40}));
+
+    // Four entries, one per position of the controller.
+    const e2e::Cells& list = run.screensAtKeys.at(2);
+    ExpectShown(list, 5, 10, "  Drive 00: KORVANE KD51040AT");
+    ExpectShown(list, 5 + 40, 10, "KV5POS00001   N/A      N/A");
+    EXPECT_EQ(e2e::TextAt(list, 5, 11, 70), "  Drive 01: None" + std::string(54, ' '));
+    ExpectShown(list, 5, 12, "  Drive 02: None");
+    ExpectShown(list, 5, 13, "  Drive 03:");
+    EXPECT_EQ(e2e::TextAt(list, 5, 14, 11), std::string(11, ' '));
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST(Survey, TwoControllersGiveEightEntriesInTheWideLayout)
+{
+    const e2e::Run run = e2e::RunHdvx({Machine("two-controllers"), Keys({"ESC", "ENTER"}), {}, {}, {}});
+    ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
+    const e2e::Cells& list = run.screensAtKeys.at(2);
+    // The configuration window is eleven rows high: rows 7 to 17.
+    EXPECT_NE(e2e::RowText(list, 7).find("HDD System Configuration"), std::string::npos);
+    ExpectShown(list, 2, 17, "\xC0");
+    ExpectShown(list, 79, 17, "\xD9");
+    // Six entries show, the seventh and eighth are scrolled away.
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(e2e::TextAt(list, 5, 10 + i, 11), "  Drive 0" + std::to_string(i) + ":") << i;
+    }
+    EXPECT_EQ(e2e::TextAt(list, 5, 16, 11), std::string(11, ' '));
+    // The message area moved one column right and two rows down.
+    ExpectShown(list, 13, 19, "1 KORVANE HDD(s) and 1 HDD(s) (Other Supplier)");
+    ExpectShown(list, 13, 20, "are connected to your system.");
+    ExpectShown(list, 13, 22, "The test result will be saved automatically.");
+    EXPECT_EQ(e2e::AttrAt(list, 15, 19), 0x24);
+    EXPECT_EQ(e2e::AttrAt(list, 22, 21), 0x24);
+    EXPECT_EQ(e2e::AttrAt(list, 13, 20) >> 4, 2) << "green area";
+    EXPECT_EQ(e2e::AttrAt(list, 11, 20) >> 4, 2) << "the area begins at column 11";
+    EXPECT_NE(e2e::AttrAt(list, 10, 20) >> 4, 2) << "the area begins at column 11";
+
+    // Down to the last entry scrolls it into the sixth row.
+    const e2e::Run scrolled =
+        e2e::RunHdvx({Machine("two-controllers"), Keys({"PGDN", "ESC", "ENTER"}), {}, {}, {}});
+    ASSERT_FALSE(scrolled.ranOutOfKeys) << scrolled.waitingAt;
+    const e2e::Cells& bottom = scrolled.screensAtKeys.at(3);
+    ExpectShown(bottom, 5, 14, "  Drive 06: HDD (Other Supplier)");
+    ExpectShown(bottom, 5, 15, "  Drive 07: None");
+    EXPECT_EQ(e2e::AttrAt(bottom, 7, 15), kListHighlightAttr);
+}
+
+TEST(Survey, NoDriveShowsTheWarningAndAnyKeyEnds)
+{
+    const e2e::Run run = e2e::RunHdvx({Machine("empty"), Keys({"ENTER"}), {}, {}, {}});
+    ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.stdoutText, kThankYou);
+    const e2e::Cells& warning = run.screensAtKeys.at(2);
+    EXPECT_NE(e2e::RowText(warning, 6).find("W A R N I N G"), std::string::npos);
+    ExpectShown(warning, 13, 7, "No Hard Disk Drive has been identified in your system.");
+    EXPECT_EQ(e2e::AttrAt(warning, 13, 9), 0x74);
+    ExpectShown(warning, 13, 17, "   confirm the appropriate jumper setting for the HDD.");
+    EXPECT_EQ(e2e::AttrAt(warning, 13, 17), 0x71);
+    ExpectShown(warning, 13, 22, "persists, it is possible that the HDD itself is faulty.");
+    ExpectShown(warning, 2, 25, "Press any key to exit.");
+    EXPECT_EQ(run.machine->LiveBlocks(), 0u);
+}
+
+TEST(Survey, EscThenNoReturnsToTheListWithTheFirstEntryHighlighted)
+{
+    for (const char* no : {"ESC", "RIGHT ENTER"}) {
+        const e2e::Run run =
+            e2e::RunHdvx({Machine("default"), Keys({"DOWN", "ESC", no, "ESC", "ENTER"}), {}, {}, {}});
+        ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
+        EXPECT_EQ(run.exitCode, 0);
+        const e2e::Cells& question = run.screensAtKeys.at(4);
+        EXPECT_TRUE(e2e::ScreenHas(question, "Are you sure you want to quit?")) << no;
+        const e2e::Cells& again = run.screensAtKeys.back();
+        EXPECT_TRUE(e2e::ScreenHas(again, "Are you sure you want to quit?")) << no;
+        const std::size_t listAgain = run.screensAtKeys.size() - 2;
+        const e2e::Cells& list = run.screensAtKeys.at(listAgain);
+        EXPECT_EQ(e2e::AttrAt(list, 7, 10), kListHighlightAttr) << no;
+        EXPECT_EQ(e2e::AttrAt(list, 7, 11), 0x30) << no;
+    }
+}
+
+// F10 and Yes while drive 0 is identified: the survey goes on and lists the
+// drive with its own identity.
+TEST(Survey, F10DuringTheSurveyIsIgnored)
+{
+    const e2e::Run run = e2e::RunHdvx(
+        {Machine("default"), "@t=1 SPACE @t=2 ENTER @cmd=1 F10 ENTER @t=1000 ESC @t=2000 ENTER", {}, {}, {}});
+    ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.screensAtKeys.size(), 6u);
+    EXPECT_TRUE(e2e::ScreenHas(run.screensAtKeys[3], "Are you sure you want to quit?"));
+    const e2e::Cells& list = run.screensAtKeys[4];
+    ExpectShown(list, 5, 10, "  Drive 00: KORVANE KD50080AT");
+    ExpectShown(list, 5, 12, "  Drive 02: HDD (Other Supplier)");
+    ExpectShown(list, 13, 18, "1 KORVANE HDD(s) and 1 HDD(s) (Other Supplier)");
+}
+
+TEST(Survey, DrivesThatCannotBeTestedAreRefused)
+{
+    // Drive 01 is a KORVANE drive of an unknown family, 02 another supplier's,
+    // 03 empty; each refusal goes back to the list.
+    const e2e::Run run = e2e::RunHdvx({Machine("refusals"),
+                                       Keys({"DOWN", "ENTER", "ENTER", "DOWN DOWN", "ENTER", "ENTER",
+                                             "DOWN DOWN DOWN", "ENTER", "ENTER", "ESC", "ENTER"}),
+                                       {}, {}, {}});
+    ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
+    const e2e::Cells& unsupported = run.screensAtKeys.at(4);
+    ExpectShown(unsupported, 15, 13, " Cannot perform test on non-supported KORVANE HDD ");
+    ExpectShown(unsupported, 15, 14, " PLEASE SEARCH FOR A NEW VERSION OF HDVX PROGRAM  ");
+    EXPECT_EQ(e2e::AttrAt(unsupported, 15, 13), 0x4E);
+    EXPECT_NE(e2e::RowText(unsupported, 11).find("ERROR"), std::string::npos);
+    EXPECT_TRUE(e2e::ScreenHas(run.screensAtKeys.at(8), " Cannot perform test on NON-KORVANE HDD! "));
+    EXPECT_TRUE(e2e::ScreenHas(run.screensAtKeys.at(13), " There is no HDD present! "));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.Log({0, 0, 1}, 0xA0).empty());
+}
+
+TEST(Survey, LockedDriveIsRefusedAndNothingIsRecorded)
+{
+    const e2e::Run run = e2e::RunHdvx({Machine("locked"), Keys({"ENTER", "ENTER", "ESC", "ENTER"}), {}, {}, {}});
+    ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
+    const e2e::Cells& refusal = run.screensAtKeys.at(3);
+    ExpectShown(refusal, 15, 13, " This drive is in the security locked mode,");
+    ExpectShown(refusal, 15, 14, " Please unlock the drive, disable security, and");
+    ExpectShown(refusal, 15, 15, " continue diagnostic testing.");
+    EXPECT_EQ(e2e::AttrAt(refusal, 15, 15), 0x4E);
+    const e2e::Cells& list = run.screensAtKeys.at(4);
+    ExpectShown(list, 59, 10, "N/A      N/A");
+    EXPECT_TRUE(run.Log({0, 0, 0}, 0xA0).empty());
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST(Survey, MemoryFailuresEndWithCode1AndReleaseEverything)
+{
+    // Blocks in order: data-in buffer, data-out buffer, drive table, line
+    // buffers, list entries.
+    for (int failing = 1; failing <= 5; ++failing) {
+        std::string json = Machine("clean");
+        json.insert(json.rfind('}'), ", \"heap\": {\"failAllocation\": " + std::to_string(failing) + "}");
+        const e2e::Run run = e2e::RunHdvx({json, "@t=1 SPACE @t=2 ENTER", {}, {}, {}});
+        ASSERT_FALSE(run.ranOutOfKeys) << "allocation " << failing << ": " << run.waitingAt;
+        EXPECT_EQ(run.exitCode, 1) << failing;
+        EXPECT_EQ(run.stdoutText, "Insufficient Memory for HDVX program.\n") << failing;
+        EXPECT_EQ(run.machine->LiveBlocks(), 0u) << failing;
+        EXPECT_EQ(run.machine->AllocationCount(), static_cast<uint64_t>(failing)) << failing;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// hdvx: HDVX on a real PC under Linux, reaching the ATA controllers through
+// their I/O ports. Its command line is HDVX's own, and HDVX's exit code is
+// the process's.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/program_entry.h"
+#include "consoles/headless_console.h"
+#include "consoles/terminal_console.h"
+#include "machines/linux/driver_guard.h"
+#include "machines/linux/linux_machine.h"
+#include "machines/linux/port_privilege.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr const char* kName = "hdvx";
+// The machine cannot be used: no privilege, a driver owns the ports, or the
+// terminal is unusable. HDVX itself never ends with it.
+constexpr int kCannotStart = 2;
+// No terminal, and the program waits for a key that will never come.
+constexpr int kWaitsForKey = 125;
+
+struct Run {
+    std::unique_ptr<linuxpc::LinuxMachine> machine;
+    std::unique_ptr<consoles::TerminalConsole> terminal;
+    std::unique_ptr<consoles::HeadlessConsole> headless;
+};
+
+// Never destroyed: HDVX's application object may release heap blocks through
+// the machine after the exit handler has run.
+Run* g_run = nullptr;
+
+[[noreturn]] void CannotStart(const std::string& reason)
+{
+    std::fprintf(stderr, "%s: %s\n", kName, reason.c_str());
+    std::exit(kCannotStart);
+}
+
+void FinishRun()
+{
+    if (g_run->terminal) {
+        g_run->terminal->Close();
+    }
+    std::fflush(stdout);
+}
+
+[[noreturn]] void WaitsForKey(const std::string& where)
+{
+    std::fprintf(stderr,
+                 "%s: standard input or output is no terminal, and the program waits for a key: %s\n"
+                 "(only the automatic mode, \"hdvx S\", runs without a terminal)\n",
+                 kName, where.c_str());
+    std::exit(kWaitsForKey);
+}
+
+// Without a terminal no key ever comes; delays pass in real time.
+void UseHeadlessConsole(Run& run)
+{
+    linuxpc::LinuxMachine& machine = *run.machine;
+    consoles::KeyFeed noKeys{
+        [] { return std::optional<uint16_t>(); },
+        [] {},
+        [] { return false; },
+        [&machine] { return machine.PortAccesses(); },
+    };
+    run.headless = std::make_unique<consoles::HeadlessConsole>(
+        std::move(noKeys),
+        [](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }, WaitsForKey);
+}
+
+platform::Console& OpenConsole(Run& run)
+{
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+        run.terminal = std::make_unique<consoles::TerminalConsole>();
+        if (!run.terminal->Open()) {
+            CannotStart("the terminal cannot be used: " + run.terminal->FailureText());
+        }
+        return *run.terminal;
+    }
+    UseHeadlessConsole(run);
+    return *run.headless;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string denied = linuxpc::RequestPortAccess();
+    if (!denied.empty()) {
+        CannotStart(denied);
+    }
+    const std::string refusal = linuxpc::RefusalText(linuxpc::CheckPortsFree(linuxpc::GuardPaths{}));
+    if (!refusal.empty()) {
+        CannotStart(refusal);
+    }
+
+    g_run = new Run;
+    g_run->machine = std::make_unique<linuxpc::LinuxMachine>();
+    platform::Console& console = OpenConsole(*g_run);
+    std::atexit(FinishRun);
+    platform::Install(g_run->machine.get(), &console);
+    std::exit(HdvxMain(argc, argv));
+}

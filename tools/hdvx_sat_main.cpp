@@ -1,0 +1,129 @@
+// hdvx-sat: HDVX on drives reached through the kernel's SCSI/ATA translation.
+// Every DEVICE is checked (a whole disk or its sg node, not in use by the
+// system unless the user accepts the risk, an ATA drive answering IDENTIFY)
+// before HDVX starts; then each becomes a drive position in the order given.
+// Everything after "--" is HDVX's own command line, and HDVX's exit code is
+// the process's.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/program_entry.h"
+#include "consoles/headless_console.h"
+#include "consoles/terminal_console.h"
+#include "machines/sat/device_opening.h"
+#include "machines/sat/sat_machine.h"
+#include "machines/sat/sat_options.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr const char* kName = "hdvx-sat";
+
+struct Run {
+    std::unique_ptr<sat::SatMachine> machine;
+    std::unique_ptr<consoles::HeadlessConsole> headless;
+    std::unique_ptr<consoles::TerminalConsole> terminal;
+    platform::Console* console = nullptr;
+};
+
+// Never destroyed: HDVX's application object may still release heap blocks
+// through the machine after the exit handler has run.
+Run* g_run = nullptr;
+
+[[noreturn]] void LauncherError(const std::string& message)
+{
+    std::fprintf(stderr, "%s: %s\n", kName, message.c_str());
+    std::exit(sat::kLauncherError);
+}
+
+void CloseTerminal()
+{
+    if (g_run->terminal) {
+        g_run->terminal->Close();
+    }
+    std::fflush(stdout);
+}
+
+[[noreturn]] void NoKeyboard(const std::string& where)
+{
+    std::fprintf(stderr, "%s: HDVX waits for a key, but standard input is not a terminal: %s\n", kName,
+                 where.c_str());
+    std::exit(sat::kNoKeyboard);
+}
+
+void MakeHeadlessConsole(Run& run)
+{
+    sat::SatMachine& machine = *run.machine;
+    consoles::KeyFeed feed{
+        [] { return std::optional<uint16_t>{}; },
+        [] {},
+        [] { return false; },
+        [&machine] { return machine.CommandCount(); },
+    };
+    run.headless = std::make_unique<consoles::HeadlessConsole>(
+        std::move(feed), [](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
+        NoKeyboard);
+    run.console = run.headless.get();
+}
+
+std::vector<std::unique_ptr<sat::PassThroughTransport>> OpenDevices(const sat::SatOptions& options)
+{
+    const sat::SystemPaths paths;
+    std::vector<std::unique_ptr<sat::PassThroughTransport>> transports;
+    for (const std::string& device : options.devices) {
+        sat::OpenedDevice opened = sat::OpenDevice(device, options, paths);
+        if (!opened.error.empty()) {
+            LauncherError(opened.error);
+        }
+        transports.push_back(std::move(opened.transport));
+    }
+    return transports;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const sat::SatOptionsParse parse = sat::ParseSatOptions(argc, argv);
+    if (parse.options.help) {
+        std::fputs(sat::SatUsage().c_str(), stdout);
+        return 0;
+    }
+    if (!parse.error.empty()) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kName, parse.error.c_str(), kName);
+        return sat::kLauncherError;
+    }
+
+    g_run = new Run;
+    Run& run = *g_run;
+    run.machine = std::make_unique<sat::SatMachine>(OpenDevices(parse.options));
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+        run.terminal = std::make_unique<consoles::TerminalConsole>();
+        if (!run.terminal->Open()) {
+            LauncherError("the terminal cannot be used: " + run.terminal->FailureText());
+        }
+        run.console = run.terminal.get();
+    } else {
+        MakeHeadlessConsole(run);
+    }
+
+    std::atexit(CloseTerminal);
+    platform::Install(run.machine.get(), run.console);
+
+    std::vector<std::string> arguments{"HDVX"};
+    arguments.insert(arguments.end(), parse.options.hdvxArguments.begin(), parse.options.hdvxArguments.end());
+    std::vector<char*> hdvxArgv;
+    for (std::string& argument : arguments) {
+        hdvxArgv.push_back(argument.data());
+    }
+    hdvxArgv.push_back(nullptr);
+    std::exit(HdvxMain(static_cast<int>(arguments.size()), hdvxArgv.data()));
+}
