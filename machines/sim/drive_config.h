@@ -42,6 +42,14 @@ struct SmartThresholdEntry {
 
 enum class SmartStatus : uint8_t { kOk, kThresholdExceeded };
 
+// SMART RETURN STATUS leaves exactly this LBA mid/high pair instead of the
+// one smartStatus gives; the defaults are those of a drive in order.
+struct SmartStatusRegisters {
+    bool enabled = false;
+    uint8_t lbaMid = ata::kSmartSignatureMid;
+    uint8_t lbaHigh = ata::kSmartSignatureHigh;
+};
+
 // Where the drive puts its bytes in the 512-byte error-information sector.
 // The sense bytes are written after the family byte, so where a sense index
 // is 2 the sense byte is what the host reads there.
@@ -103,6 +111,7 @@ struct DriveConfig {
     uint16_t securityWord = 0;  // IDENTIFY word 128
 
     SmartStatus smartStatus = SmartStatus::kOk;
+    SmartStatusRegisters smartStatusRegisters;
     std::vector<SmartAttributeEntry> smartAttributes = {
         {0x01, 0x000F, 100, 100, 0},  {0x03, 0x0003, 97, 97, 0},
         {0x05, 0x0033, 100, 100, 0},  {0x09, 0x0032, 99, 99, 1200},
@@ -136,6 +145,7 @@ struct DriveConfig {
     std::set<uint8_t> abortedLogAddresses;
     std::set<uint8_t> abortedFeatures;      // SET FEATURES subcommands
     std::set<uint8_t> corruptedLogWrites;   // log addresses whose last written byte reads back inverted
+    std::set<uint64_t> corruptedSectorWrites;  // LBAs whose written sector reads back with its last byte inverted
     bool errorInfoFails = false;            // the error-information command is aborted
 };
 

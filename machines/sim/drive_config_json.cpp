@@ -39,6 +39,12 @@ void ReadSmart(JsonFields& smart, DriveConfig& config)
         fields.RejectUnknown();
         config.smartAttributes.push_back(entry);
     });
+    smart.Object("statusRegisters", [&config](JsonFields& f) {
+        SmartStatusRegisters& fixed = config.smartStatusRegisters;
+        fixed.enabled = true;
+        f.Unsigned("lbaMid", fixed.lbaMid);
+        f.Unsigned("lbaHigh", fixed.lbaHigh);
+    });
     if (smart.Has("thresholds")) {
         config.smartThresholds.clear();
     }
@@ -153,6 +159,9 @@ void ReadFaults(JsonFields& faults, DriveConfig& config)
     faults.ByteSet("abortedLogAddresses", config.abortedLogAddresses);
     faults.ByteSet("abortedFeatures", config.abortedFeatures);
     faults.ByteSet("corruptedLogWrites", config.corruptedLogWrites);
+    faults.Array("corruptedSectorWrites", [&config](const nlohmann::json& value, const std::string& path) {
+        config.corruptedSectorWrites.insert(JsonUnsigned(value, path, config.sectorCount - 1));
+    });
     faults.Bool("errorInfoFails", config.errorInfoFails);
 }
 

@@ -19,6 +19,7 @@ constexpr uint64_t kLba28Sectors = 0x0FFFFFFF;
 constexpr uint8_t kLogDirectory = 0x00;
 constexpr uint32_t kErrorInfoFamilyIndex = 2;
 constexpr uint8_t kLogCorruptionMask = 0xFF;
+constexpr uint8_t kSectorCorruptionMask = 0xFF;
 
 // Signature of a device after reset, and its diagnostic code "no error".
 constexpr uint8_t kSignatureCount = 0x01;
@@ -375,7 +376,11 @@ AtaCompletion SimDrive::CmdWriteSectors(const AtaCommand& command, std::vector<u
     const uint64_t lba = CommandLba(command.regs, ext);
     const uint64_t count = command.transfer.sectors;
     for (uint64_t i = 0; i < count; ++i) {
-        std::memcpy(m_sectors[lba + i].data(), data.data() + i * ata::kSectorBytes, ata::kSectorBytes);
+        SectorData& sector = m_sectors[lba + i];
+        std::memcpy(sector.data(), data.data() + i * ata::kSectorBytes, ata::kSectorBytes);
+        if (m_config.corruptedSectorWrites.contains(lba + i)) {
+            sector[ata::kSectorBytes - 1] ^= kSectorCorruptionMask;
+        }
         const auto fault = m_faults.find(lba + i);
         if (fault != m_faults.end() && !fault->second.staysBadAfterRewrite) {
             m_faults.erase(fault);
@@ -472,9 +477,15 @@ AtaCompletion SimDrive::CmdSmart(const AtaCommand& command, std::vector<uint8_t>
 
 AtaCompletion SimDrive::SmartReturnStatus(const AtaCommand& command) {
     AtaCompletion completion = Success(command, m_config.commandMicros);
+    const SmartStatusRegisters& fixed = m_config.smartStatusRegisters;
     const bool exceeded = m_config.smartStatus == SmartStatus::kThresholdExceeded;
-    completion.regs.lbaMid = exceeded ? ata::kSmartExceededMid : ata::kSmartSignatureMid;
-    completion.regs.lbaHigh = exceeded ? ata::kSmartExceededHigh : ata::kSmartSignatureHigh;
+    if (fixed.enabled) {
+        completion.regs.lbaMid = fixed.lbaMid;
+        completion.regs.lbaHigh = fixed.lbaHigh;
+    } else {
+        completion.regs.lbaMid = exceeded ? ata::kSmartExceededMid : ata::kSmartSignatureMid;
+        completion.regs.lbaHigh = exceeded ? ata::kSmartExceededHigh : ata::kSmartSignatureHigh;
+    }
     return completion;
 }
 

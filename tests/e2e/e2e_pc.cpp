@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 #include "app/chdvx.h"
@@ -60,8 +61,28 @@ public:
     uint8_t WindowsCheck() override { return m_machine.WindowsCheck(); }
     platform::DosVersion GetDosVersion() override { return m_machine.GetDosVersion(); }
     int64_t CalendarTime() override { return m_machine.CalendarTime(); }
-    void* Allocate(std::size_t bytes) override { return m_machine.Allocate(bytes); }
-    void Release(void* block) override { m_machine.Release(block); }
+    void* Allocate(std::size_t bytes) override
+    {
+        void* block = m_machine.Allocate(bytes);
+        if (block != nullptr) {
+            m_live.insert(block);
+        }
+        return block;
+    }
+    void Release(void* block) override
+    {
+        m_live.erase(block);
+        m_machine.Release(block);
+    }
+
+    // What an abandoned run still holds.
+    void ReleaseAll()
+    {
+        for (void* block : m_live) {
+            m_machine.Release(block);
+        }
+        m_live.clear();
+    }
 
 private:
     sim::SimMachine& Watch()
@@ -72,6 +93,7 @@ private:
 
     sim::SimMachine& m_machine;
     std::function<void()> m_watch;
+    std::set<void*> m_live;
 };
 
 class WatchedConsole : public platform::Console {
@@ -250,7 +272,12 @@ Run RunHdvx(const Setup& setup)
         run.waitingAt = waiting.what();
     }
     run.finalScreen = CopyCells(headless.Cells());
+    const uint64_t smartTables = (theApp.m_attributes != nullptr ? 1 : 0) + (theApp.m_thresholds != nullptr ? 1 : 0);
+    run.blocksHeldAtReturn = machine.LiveBlocks() - smartTables;
     EndProcess();
+    if (run.ranOutOfKeys) {
+        watchedMachine.ReleaseAll();
+    }
     platform::Install(nullptr, nullptr);
     return run;
 }

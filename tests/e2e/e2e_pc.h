@@ -34,6 +34,9 @@ struct Run {
     // The screen at the moment each key was taken, in script order.
     std::vector<Cells> screensAtKeys;
     Cells finalScreen{};
+    // Heap blocks the program still held when HdvxMain returned, not counting
+    // the SMART tables that the application object keeps until it is destroyed.
+    uint64_t blocksHeldAtReturn = 0;
     std::unique_ptr<sim::SimMachine> machine;
 
     // A log page of the drive at the place; empty when never written.
@@ -51,7 +54,7 @@ struct Setup {
 };
 
 // Runs HDVX through HdvxMain; a run whose key script runs out ends there
-// with ranOutOfKeys set.
+// with ranOutOfKeys set, and what it held is released.
 Run RunHdvx(const Setup& setup);
 
 // The JSON text of a built-in machine.

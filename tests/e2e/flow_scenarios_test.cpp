@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -283,6 +282,15 @@ bool IsNotice(const e2e::Cells& cells)
            title.find("W A R N I N G") != std::string::npos;
 }
 
+// The estimate written over the three leading blanks of "   minutes.": one
+// to three digits, no leading zero, left-aligned.
+bool IsMinutesLine(const std::string& line)
+{
+    const std::size_t digits = line.find_first_not_of("0123456789");
+    return digits >= 1 && digits <= 3 && line[0] != '0' &&
+           line.substr(digits) == std::string(3 - digits, ' ') + "minutes.";
+}
+
 void ExpectNotices(const Scenario& scenario, const e2e::Run& run)
 {
     std::vector<const e2e::Cells*> shown;
@@ -307,7 +315,7 @@ void ExpectNotices(const Scenario& scenario, const e2e::Run& run)
         }
         if (expected.minutes) {
             const std::string minutes = e2e::TextAt(cells, kTextColumn, 14, 11);
-            EXPECT_TRUE(std::regex_match(minutes, std::regex("([1-9]  |[1-9][0-9] |[1-9][0-9]{2})minutes\\.")))
+            EXPECT_TRUE(IsMinutesLine(minutes))
                 << "notice " << i << ": [" << minutes << "]";
         }
     }
@@ -380,7 +388,7 @@ TEST_P(FlowScenario, EndsWithItsCodeNoticesListLineAndRecord)
     }
     ExpectNotices(scenario, run);
     ExpectRecord(scenario, run);
-    EXPECT_EQ(run.machine->LiveBlocks(), 0u) << "every block released";
+    EXPECT_EQ(run.blocksHeldAtReturn, 0u) << "every block released";
 }
 
 std::string ScenarioName(const ::testing::TestParamInfo<Scenario>& info)

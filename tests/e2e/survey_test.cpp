@@ -130,7 +130,7 @@ TEST(Survey, NoDriveShowsTheWarningAndAnyKeyEnds)
     EXPECT_EQ(e2e::AttrAt(warning, 13, 17), 0x71);
     ExpectShown(warning, 13, 22, "persists, it is possible that the HDD itself is faulty.");
     ExpectShown(warning, 2, 25, "Press any key to exit.");
-    EXPECT_EQ(run.machine->LiveBlocks(), 0u);
+    EXPECT_EQ(run.blocksHeldAtReturn, 0u);
 }
 
 TEST(Survey, EscThenNoReturnsToTheListWithTheFirstEntryHighlighted)
@@ -213,7 +213,7 @@ TEST(Survey, MemoryFailuresEndWithCode1AndReleaseEverything)
         ASSERT_FALSE(run.ranOutOfKeys) << "allocation " << failing << ": " << run.waitingAt;
         EXPECT_EQ(run.exitCode, 1) << failing;
         EXPECT_EQ(run.stdoutText, "Insufficient Memory for HDVX program.\n") << failing;
-        EXPECT_EQ(run.machine->LiveBlocks(), 0u) << failing;
+        EXPECT_EQ(run.blocksHeldAtReturn, 0u) << failing;
         EXPECT_EQ(run.machine->AllocationCount(), static_cast<uint64_t>(failing)) << failing;
     }
 }

@@ -249,6 +249,14 @@ case_no_primary_master() {
     expect_exit "$dir" 240 && expect_no_output "$dir"
 }
 
+# No terminal and no argument: the interactive program's first wait for a
+# key ends the run with status 125 and a message saying where it waited.
+case_no_terminal() {
+    local dir=$1
+    run_automatic "$dir" 120 auto "" "ide.0:0:$KORVANE_NO_RECORD:KV00012347" || return 1
+    expect_exit "$dir" 125 && expect_stderr "$dir" "the program waits for a key: "
+}
+
 # Without root the port access is refused: status 2 and a message, not a crash.
 case_unprivileged() {
     local dir=$1
@@ -354,8 +362,8 @@ interactive_steps() {
 
 # --- running them ---------------------------------------------------------------
 
-all_cases=(quick_record interactive quick quick_comprehensive other_supplier no_primary_master unprivileged
-    driver_bound)
+all_cases=(quick_record interactive quick quick_comprehensive other_supplier no_primary_master no_terminal
+    unprivileged driver_bound)
 ((${#selected[@]})) || selected=("${all_cases[@]}")
 for name in "${selected[@]}"; do
     declare -F "case_$name" >/dev/null || { echo "run.sh: no case named $name" >&2; exit 2; }
@@ -369,6 +377,7 @@ log "QEMU end-to-end cases in $work"
 
 for name in "${selected[@]}"; do
     while (($(jobs -rp | wc -l) >= max_jobs)); do sleep 1; done
+    rm -rf "${work:?}/$name"
     mkdir -p "$work/$name"
     (if "case_$name" "$work/$name" >"$work/$name/report" 2>&1; then echo 0; else echo 1; fi >"$work/$name/status") &
 done

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# hdvx-sat against QEMU's IDE disks reached through the guest kernel's own
+# SCSI/ATA translation (libata, ata_piix, sg): the same drives give the same
+# outcome as through hdvx's direct ports, the devices take the drive
+# positions in the order given, and a mounted disk is refused.
+#
+#   run.sh --hdvx FILE --hdvx-sat FILE [--cache DIR] [--work DIR] [--jobs N] [CASE...]
+#
+# Built on the QEMU harness of tests/e2e/qemu/. The last line reads
+# "N passed, N failed".
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../../.." && pwd)
+hdvx=""
+hdvx_sat=""
+cache="$root/build/qemu-cache"
+work=""
+max_jobs=4
+selected=()
+
+usage() { sed -n '7p' "$0" | sed 's/^# *//' >&2; exit 2; }
+
+while (($#)); do
+    case "$1" in
+    --hdvx) hdvx=$2; shift 2 ;;
+    --hdvx-sat) hdvx_sat=$2; shift 2 ;;
+    --cache) cache=$2; shift 2 ;;
+    --work) work=$2; shift 2 ;;
+    --jobs) max_jobs=$2; shift 2 ;;
+    -h|--help) usage ;;
+    -*) echo "run.sh: unknown option $1" >&2; usage ;;
+    *) selected+=("$1"); shift ;;
+    esac
+done
+[[ -n "$hdvx" && -x "$hdvx" ]] || { echo "run.sh: --hdvx must name the built hdvx executable" >&2; exit 2; }
+[[ -n "$hdvx_sat" && -x "$hdvx_sat" ]] || { echo "run.sh: --hdvx-sat must name the built hdvx-sat executable" >&2; exit 2; }
+hdvx=$(realpath "$hdvx")
+hdvx_sat=$(realpath "$hdvx_sat")
+work=${work:-$(mktemp -d /tmp/hdvx-sat-e2e.XXXXXX)}
+mkdir -p "$cache" "$work"
+work=$(realpath "$work")
+
+# The guest's SCSI generic driver, and for the mounted case the disk driver
+# and a file system without further dependencies.
+HDVX_EXTRA_MODULES=(drivers/scsi/sg.ko drivers/scsi/sd_mod.ko block/t10-pi.ko lib/crc-t10dif.ko
+    crypto/crct10dif_common.ko crypto/crct10dif_generic.ko lib/crc64.ko lib/crc64-rocksoft.ko
+    crypto/crc64_rocksoft_generic.ko fs/minix/minix.ko)
+# shellcheck source=../qemu/harness.sh
+source "$root/tests/e2e/qemu/harness.sh"
+
+expect_tagged_exit() {
+    local dir=$1 tag=$2 want=$3 got
+    got=$(marker "$dir" "HDVX-$tag-EXIT")
+    [[ -n "$got" ]] || fail "run $tag never ended (see $dir/console.txt)" || return 1
+    [[ "$got" == "$want" ]] || fail "run $tag: exit status $got, expected $want (see $dir/console.txt)" || return 1
+    echo "run $tag: exit status $got as expected"
+}
+
+expect_tagged_stderr() {
+    local dir=$1 tag=$2 text=$3
+    section "$dir" "HDVX-$tag-STDERR" | grep -qF -- "$text" ||
+        fail "run $tag: standard error does not say \"$text\": $(section "$dir" "HDVX-$tag-STDERR")"
+}
+
+# One drive set, once through hdvx's direct ports and once through
+# hdvx-sat: both must end with the outcome the direct-port test expects.
+same_outcome() {
+    local dir=$1 limit=$2 args=$3 want=$4 disk=$5 direct sat
+    mkdir -p "$dir/direct" "$dir/sat"
+    run_automatic "$dir/direct" "$limit" auto "$args" "$disk" || return 1
+    run_automatic "$dir/sat" "$limit" sat "/dev/sg0,--,$args" "$disk" || return 1
+    direct=$(marker "$dir/direct" HDVX-EXIT)
+    sat=$(marker "$dir/sat" HDVX-EXIT)
+    [[ -n "$direct" && -n "$sat" ]] || fail "a run never ended (direct '$direct', sat '$sat'; see $dir/*/console.txt)" ||
+        return 1
+    [[ "$direct" == "$sat" ]] || fail "direct ports gave $direct, pass-through gave $sat" || return 1
+    expect_exit "$dir/sat" "$want" && expect_no_output "$dir/sat"
+}
+
+# --- the cases ----------------------------------------------------------------
+
+# QEMU's own model string: another supplier's drive, 241, on both machines.
+case_same_other_supplier() { same_outcome "$1" 120 S 241 "ide.0:0::QM00001"; }
+
+# A supported family without a test record: WRITE BUFFER aborted, the QUICK
+# TEST fails in its buffer test, 153, on both machines.
+case_same_quick() { same_outcome "$1" 240 S 153 "ide.0:0:$KORVANE_NO_RECORD:KV00012347"; }
+
+# "S C" ends as "S" does: the COMPREHENSIVE TEST follows only a passed QUICK TEST.
+case_same_quick_comprehensive() { same_outcome "$1" 240 S,C 153 "ide.0:0:$KORVANE_NO_RECORD:KV00012347"; }
+
+# A family with its record in log 0xA0: the record cannot be saved, 152.
+case_same_quick_record() { same_outcome "$1" 300 S 152 "ide.0:0:$KORVANE_LOG_A0:KV00054321"; }
+
+# Two devices: the first one given is drive position 0, which automatic mode
+# tests. sg0 is QEMU's primary master (a KORVANE drive, 153), sg1 its
+# secondary master (QEMU's model, 241).
+case_two_devices_in_order() {
+    local dir=$1
+    run_automatic "$dir" 240 sat-order "" "ide.0:0:$KORVANE_NO_RECORD:KV00012347" "ide.1:0::QM00002" || return 1
+    expect_tagged_exit "$dir" SECOND-FIRST 241 && expect_tagged_exit "$dir" FIRST-SECOND 153
+}
+
+# A disk with a mounted file system is refused through its sg node and its
+# block device alike, with exit status 2 and the option that accepts the risk;
+# with that option HDVX runs (QEMU's model: 241).
+case_mounted_refused() {
+    local dir=$1
+    truncate -s 512M "$dir/disk0.img"
+    mkfs.minix "$dir/disk0.img" >/dev/null || fail "mkfs.minix failed" || return 1
+    run_automatic "$dir" 120 sat-mounted "" "ide.0:0::QM00001" || return 1
+    ! grep -q '^HDVX-MOUNT-FAILED$' "$dir/console.txt" || fail "the guest could not mount /dev/sda" || return 1
+    expect_tagged_exit "$dir" GENERIC 2 &&
+        expect_tagged_stderr "$dir" GENERIC "/dev/sg0: in use by this system (/dev/sda on /mnt)" &&
+        expect_tagged_stderr "$dir" GENERIC "--allow-writes-to-mounted-disk" &&
+        expect_tagged_exit "$dir" DISK 2 &&
+        expect_tagged_stderr "$dir" DISK "/dev/sda: in use by this system (/dev/sda on /mnt)" &&
+        expect_tagged_exit "$dir" ALLOWED 241
+}
+
+# --- running them ---------------------------------------------------------------
+
+all_cases=(same_quick_record same_quick same_quick_comprehensive two_devices_in_order same_other_supplier
+    mounted_refused)
+((${#selected[@]})) || selected=("${all_cases[@]}")
+for name in "${selected[@]}"; do
+    declare -F "case_$name" >/dev/null || { echo "run.sh: no case named $name" >&2; exit 2; }
+done
+
+ensure_packages
+KERNEL_DIR=$(fetch_kernel)
+KERNEL="$KERNEL_DIR/vmlinuz"
+INITRAMFS=$(build_initramfs "$KERNEL_DIR" "$hdvx_sat:/bin/hdvx-sat" "$here/guest_cases.sh:/lib/hdvx-cases.sh")
+log "hdvx-sat QEMU end-to-end cases in $work"
+run_cases "${selected[@]}"

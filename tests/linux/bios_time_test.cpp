@@ -1,0 +1,61 @@
+// The BIOS tick count and the packed-BCD clock made from Linux time.
+#include "machines/linux/bios_time.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TickCase {
+    double seconds;
+    uint32_t ticks;
+};
+
+TEST(TicksAfterMidnightTest, CountsAboutEighteenPointTwoPerSecondAndWrapsAtMidnight)
+{
+    const TickCase cases[] = {
+        {0.0, 0},
+        {1.0, 18},
+        {2.0, 36},
+        {60.0, 1092},
+        {3600.0, 65543},
+        {86399.999, 1573039},
+        {86400.0, 0},
+        {86401.0, 18},
+    };
+    for (const TickCase& c : cases) {
+        EXPECT_EQ(linuxpc::TicksAfterMidnight(c.seconds), c.ticks) << c.seconds;
+    }
+}
+
+std::tm Tm(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    return t;
+}
+
+TEST(BcdClockTest, DateAndTimeArePackedBcd)
+{
+    const platform::RtcDateBcd date = linuxpc::BcdDate(Tm(2026, 12, 22, 23, 59, 7));
+    EXPECT_EQ(date.century, 0x20);
+    EXPECT_EQ(date.year, 0x26);
+    EXPECT_EQ(date.month, 0x12);
+    EXPECT_EQ(date.day, 0x22);
+    const platform::RtcTimeBcd time = linuxpc::BcdTime(Tm(2026, 12, 22, 23, 59, 7));
+    EXPECT_EQ(time.hours, 0x23);
+    EXPECT_EQ(time.minutes, 0x59);
+    EXPECT_EQ(time.seconds, 0x07);
+
+    const platform::RtcDateBcd old = linuxpc::BcdDate(Tm(1999, 1, 5, 0, 0, 0));
+    EXPECT_EQ(old.century, 0x19);
+    EXPECT_EQ(old.year, 0x99);
+    EXPECT_EQ(old.month, 0x01);
+    EXPECT_EQ(old.day, 0x05);
+}
+
+}  // namespace
