@@ -1,5 +1,7 @@
 #include "app/test_notices.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 #include "ui/cdispctl.h"
@@ -76,6 +78,10 @@ constexpr const char* kOfferRestoredLines[] = {
     "   minutes.",
     "Do you want to perform the COMPREHENSIVE TEST ?",
 };
+static_assert(std::size(kOfferPassedLines) == std::size(kOfferRestoredLines));
+// Index of "   minutes." in both offers, and the blanks the estimate is written over.
+constexpr std::size_t kEstimateLine = 4;
+constexpr int kEstimateRoom = 3;
 constexpr const char* kQuickOnlyRestoredLines[] = {
     "Only the QUICK TEST was performed for this HDD.", "No Error was detected on the HDD.",
 };
@@ -126,7 +132,7 @@ constexpr NoticeLayout kNotices[] = {
 static_assert(std::size(kNotices) == notice::kComprehensivePassed + 1);
 
 uint8_t ShowLayout(const NoticeLayout& layout, const char* const* lines, const DriveRecord& drive,
-                   int16_t number)
+                   uint16_t number)
 {
     return CDispCtl::ShowResultNotice(
         drawing::kLightGrey, drawing::kBlack, layout.colour, layout.colour, layout.title,
@@ -148,8 +154,18 @@ uint8_t Show(Notice which, const DriveRecord& drive)
 uint8_t OfferComprehensiveTest(bool restoredInQuick, uint16_t minutes, const DriveRecord& drive)
 {
     const NoticeLayout& layout = kNotices[kComprehensiveOffer];
-    const char* const* lines = restoredInQuick ? kOfferRestoredLines : kOfferPassedLines;
-    return ShowLayout(layout, lines, drive, static_cast<int16_t>(minutes));
+    const char* const* offer = restoredInQuick ? kOfferRestoredLines : kOfferPassedLines;
+    // The number is written over the three leading blanks of "   minutes.";
+    // a longer one would overwrite the word, so the word moves right of it.
+    const char* lines[std::size(kOfferPassedLines)];
+    std::copy(offer, offer + std::size(kOfferPassedLines), lines);
+    char minutesLine[24];
+    const int digits = std::snprintf(nullptr, 0, "%u", static_cast<unsigned>(minutes));
+    if (digits > kEstimateRoom) {
+        std::snprintf(minutesLine, sizeof minutesLine, "%*sminutes.", digits + 1, "");
+        lines[kEstimateLine] = minutesLine;
+    }
+    return ShowLayout(layout, lines, drive, minutes);
 }
 
 }  // namespace notice

@@ -165,8 +165,10 @@ uint8_t CAta::IssueCommand(AtaCmdRegs regs)
     return 1;
 }
 
+// Like every port access, refused on a channel that is not decoded.
 void CAta::SelectDevice()
 {
+    if (!ChannelDecoded()) return;
     platform::OutByte(m_devicePort, m_slave ? ata::kDeviceDev : ata::kDeviceMaster);
     ReadStatus();
 }

@@ -28,6 +28,9 @@ public:
     uint8_t Exec48(AtaCmdRegs regs, AtaProtocol protocol);
 
     void SoftReset();
+    // Writes the device register for the selected position and reads the
+    // status once, so that the position's device answers from then on.
+    void SelectDevice();
     uint8_t WaitNotBusy();
     uint8_t WaitReady();
     void ReadBackRegs();
@@ -67,7 +70,6 @@ public:
 
 private:
     uint8_t IssueCommand(AtaCmdRegs regs);
-    void SelectDevice();
     uint8_t RunProtocol(const AtaCmdRegs& regs, AtaProtocol protocol);
     uint8_t RunNonData();
     uint8_t RunPioIn(const AtaCmdRegs& regs);

@@ -85,7 +85,8 @@ void PaintBufferCells(CHdvx& app)
 }
 
 // The outer-area scan, timed for the COMPREHENSIVE TEST estimate. Slot 0
-// holds the scan's start meanwhile and gets the test's start time back.
+// holds the scan's start meanwhile and gets the test's start time back,
+// also when the scan fails: the record times the whole test.
 enum class OuterScan : uint8_t { kFailed, kAborted, kPassed };
 
 OuterScan TimedOuterScan(CHdvx& app)
@@ -93,6 +94,7 @@ OuterScan TimedOuterScan(CHdvx& app)
     const RtcTime testStart = app.m_startTime;
     app.StampClock(diag::kSlotStart);
     if (!app.ScanOuterArea()) {
+        app.m_startTime = testStart;
         FailPhase(app, diag::kPhaseOuterScan, false);
         return OuterScan::kFailed;
     }

@@ -1,8 +1,11 @@
 #include "app/chdvx.h"
 
+// The reset leaves the master selected; a slave without a master would
+// never look ready through the master's floating registers.
 uint8_t CHdvx::ResetAndWait()
 {
     SoftReset();
+    SelectDevice();
     if (!WaitReady()) {
         return SetError(kErrorDeviceNotReady);
     }

@@ -24,6 +24,7 @@
 #include "machines/sim/machine_description.h"
 #include "machines/sim/scripted_keyboard.h"
 #include "machines/sim/sim_machine.h"
+#include "machines/sim/wall_clock_pacer.h"
 #include "platform/platform.h"
 
 namespace {
@@ -37,7 +38,9 @@ struct Run {
     std::unique_ptr<consoles::HeadlessConsole> headless;
     std::unique_ptr<consoles::TerminalConsole> terminal;
     platform::Console* console = nullptr;
+    std::unique_ptr<sim::WallClockPacer> pacer;
     std::FILE* trace = nullptr;
+    bool screenWritten = false;
     bool finished = false;
 };
 
@@ -128,8 +131,14 @@ void FinishRun()
     if (run.terminal) {
         run.terminal->Close();
     }
-    if (run.options.screenFile) {
+    if (run.options.screenFile && !run.screenWritten) {
         WriteFile(*run.options.screenFile, consoles::ScreenDump(run.console->TextBuffer()));
+        if (run.options.screenAtCommand) {
+            std::fprintf(stderr, "%s: the drives executed %llu commands, not %llu: %s shows the final screen\n",
+                         kName, static_cast<unsigned long long>(run.machine->CommandCount()),
+                         static_cast<unsigned long long>(*run.options.screenAtCommand),
+                         run.options.screenFile->c_str());
+        }
     }
     if (run.options.stateFile) {
         const std::string error = sim::SaveDriveStates(*run.machine, *run.options.stateFile);
@@ -192,10 +201,43 @@ void OpenTrace(Run& run)
     if (run.trace == nullptr) {
         UsageError("option --trace: cannot write " + *run.options.traceFile);
     }
-    std::FILE* trace = run.trace;
-    run.machine->SetCommandObserver([trace](const sim::DrivePlace& place, const sim::IdeCommandEvent& event) {
-        std::fputs((sim::TraceLine(place, event) + "\n").c_str(), trace);
+}
+
+// The screen is taken when the command that makes the count ends, before
+// the program draws anything in answer to it.
+void WriteScreenAtCommand(Run& run)
+{
+    if (run.screenWritten || run.machine->CommandCount() < *run.options.screenAtCommand) {
+        return;
+    }
+    WriteFile(*run.options.screenFile, consoles::ScreenDump(run.console->TextBuffer()));
+    run.screenWritten = true;
+}
+
+void ObserveCommands(Run& run)
+{
+    OpenTrace(run);
+    if (run.trace == nullptr && !run.options.screenAtCommand) {
+        return;
+    }
+    run.machine->SetCommandObserver([&run](const sim::DrivePlace& place, const sim::IdeCommandEvent& event) {
+        if (run.trace != nullptr) {
+            std::fputs((sim::TraceLine(place, event) + "\n").c_str(), run.trace);
+        }
+        if (run.options.screenAtCommand) {
+            WriteScreenAtCommand(run);
+        }
     });
+}
+
+void PaceToWallClock(Run& run)
+{
+    if (!run.options.speed) {
+        return;
+    }
+    sim::VirtualClock& clock = run.machine->Clock();
+    run.pacer = std::make_unique<sim::WallClockPacer>(*run.options.speed, sim::HostWallClock(), clock.NowMicros());
+    sim::PaceClock(clock, *run.pacer);
 }
 
 }  // namespace
@@ -226,7 +268,7 @@ int main(int argc, char** argv)
             UsageError("option --state: " + error);
         }
     }
-    OpenTrace(run);
+    ObserveCommands(run);
 
     if (WantsTerminal(run.options)) {
         run.terminal = std::make_unique<consoles::TerminalConsole>();
@@ -240,6 +282,7 @@ int main(int argc, char** argv)
     }
 
     std::atexit(FinishRun);
+    PaceToWallClock(run);
     platform::Install(run.machine.get(), run.console);
 
     std::vector<std::string> arguments{"HDVX"};

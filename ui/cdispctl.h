@@ -110,5 +110,5 @@ public:
                                     const char* const* lines, uint8_t askFlag, uint8_t codeFlag,
                                     uint8_t useFlag, uint8_t detailRow, const char* model,
                                     uint16_t codeValue, const char* codeSuffix,
-                                    uint8_t numberFlag, int16_t number);
+                                    uint8_t numberFlag, uint16_t number);
 };

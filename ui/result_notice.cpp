@@ -79,7 +79,7 @@ uint8_t CDispCtl::ShowResultNotice(uint8_t background, uint8_t textColour, uint8
                                    const char* const* lines, uint8_t askFlag, uint8_t codeFlag,
                                    uint8_t useFlag, uint8_t detailRow, const char* model,
                                    uint16_t codeValue, const char* codeSuffix,
-                                   uint8_t numberFlag, int16_t number)
+                                   uint8_t numberFlag, uint16_t number)
 {
     DrawWindow(1, 6, 80, 19, drawing::kLightGrey, kFrameNone, 0, 0, 0, nullptr, kEdgeNone, 0,
                drawing::kLightBlue);
@@ -106,7 +106,8 @@ uint8_t CDispCtl::ShowResultNotice(uint8_t background, uint8_t textColour, uint8
     }
     if (numberFlag) {
         MoveCursor(kTextColumn, detailRow);
-        PutFormatted("%d", number);
+        // The estimate is unsigned: a large drive's minutes must never show negative.
+        PutFormatted("%u", static_cast<unsigned>(number));
     }
     return askFlag ? AskYesNo(background) : AcknowledgeOk(background);
 }

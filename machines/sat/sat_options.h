@@ -3,6 +3,7 @@
 // arguments.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 

@@ -945,6 +945,58 @@ constexpr BuiltinMachine kMachines[] = {
   ],
   "description": "a supported drive, a NOT-SUPPORTED KORVANE drive and another supplier's drive, for the refusal windows"
 })json"},
+    {"smart-exceeded-post-quick", R"json({
+  "description": "SMART RETURN STATUS passes the Pre-SMART Check and reports a threshold exceeded from the second on: the QUICK TEST's Post-SMART Check fails (A107, exit code 7)",
+  "controllers": [
+    {
+      "kind": "legacy-ide",
+      "device": 7,
+      "function": 1,
+      "primary": {
+        "master": {
+          "model": "KORVANE KD51040AT",
+          "firmware": "KD5.12",
+          "sectorCount": 8000000,
+          "lba48": false,
+          "serial": "KV5PSMT0001",
+          "smart": {
+            "exceededFromReturnStatus": 2
+          }
+        }
+      }
+    }
+  ]
+})json"},
+    {"buffer-mismatch-with-sense", R"json({
+  "description": "READ BUFFER returns one byte changed and the error information reports an unreadable sector from power-on: the mismatch stands (A103, exit code 3)",
+  "controllers": [
+    {
+      "kind": "legacy-ide",
+      "device": 7,
+      "function": 1,
+      "primary": {
+        "master": {
+          "model": "KORVANE KD51040AT",
+          "firmware": "KD5.12",
+          "sectorCount": 8000000,
+          "lba48": false,
+          "serial": "KV5BUFS0001",
+          "errorInfo": {
+            "initialSenseKey": 3,
+            "initialSenseCode": "0x11"
+          },
+          "faults": {
+            "bufferCorruption": {
+              "firstRead": 1,
+              "offset": 100,
+              "xorMask": "0x40"
+            }
+          }
+        }
+      }
+    }
+  ]
+})json"},
 };
 
 }  // namespace

@@ -57,6 +57,9 @@ struct ErrorInfoLayout {
     uint8_t familyByte = 0;
     uint16_t senseKeyIndex = 4;
     uint16_t senseCodeIndex = 5;
+    // The sense the sector reports until a media command fails.
+    uint8_t initialSenseKey = kSenseKeyNone;
+    uint8_t initialSenseCode = kSenseCodeNone;
 };
 
 // A sector the drive cannot read. Defaults: an unreadable sector (UNC, medium
@@ -111,6 +114,9 @@ struct DriveConfig {
     uint16_t securityWord = 0;  // IDENTIFY word 128
 
     SmartStatus smartStatus = SmartStatus::kOk;
+    // From this SMART RETURN STATUS on (1-based, counted from power-on) the
+    // status is threshold exceeded; 0: smartStatus alone decides.
+    uint32_t smartExceededFromReturnStatus = 0;
     SmartStatusRegisters smartStatusRegisters;
     std::vector<SmartAttributeEntry> smartAttributes = {
         {0x01, 0x000F, 100, 100, 0},  {0x03, 0x0003, 97, 97, 0},

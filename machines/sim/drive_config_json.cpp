@@ -25,6 +25,10 @@ void ReadSmart(JsonFields& smart, DriveConfig& config)
     std::size_t status = 0;
     smart.Choice("status", {"ok", "thresholdExceeded"}, status);
     config.smartStatus = status == 0 ? SmartStatus::kOk : SmartStatus::kThresholdExceeded;
+    smart.Unsigned("exceededFromReturnStatus", config.smartExceededFromReturnStatus);
+    if (config.smartExceededFromReturnStatus != 0 && config.smartStatus == SmartStatus::kThresholdExceeded) {
+        Fail(smart.PathOf("exceededFromReturnStatus"), "excludes \"status\": \"thresholdExceeded\"");
+    }
     if (smart.Has("attributes")) {
         config.smartAttributes.clear();
     }
@@ -69,6 +73,8 @@ void ReadErrorInfo(JsonFields& info, ErrorInfoLayout& layout)
     info.Unsigned("familyByte", layout.familyByte);
     info.UnsignedUpTo("senseKeyIndex", layout.senseKeyIndex, ata::kSectorBytes - 1);
     info.UnsignedUpTo("senseCodeIndex", layout.senseCodeIndex, ata::kSectorBytes - 1);
+    info.Unsigned("initialSenseKey", layout.initialSenseKey);
+    info.Unsigned("initialSenseCode", layout.initialSenseCode);
 }
 
 void ReadLogPages(const nlohmann::json& pages, const std::string& path, DriveConfig& config)

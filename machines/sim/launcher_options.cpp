@@ -1,7 +1,12 @@
 #include "machines/sim/launcher_options.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <string_view>
+#include <system_error>
+
+#include "machines/sim/wall_clock_pacer.h"
 
 namespace sim {
 
@@ -55,6 +60,10 @@ public:
             if (name == "--machine") {
                 ok = !Repeated(name, machineSeen) && Value(name, inlineValue, m_result.options.machine);
                 machineSeen = true;
+            } else if (name == "--speed") {
+                ok = Speed(name, inlineValue);
+            } else if (name == "--screen-at-command") {
+                ok = ScreenAtCommand(name, inlineValue);
             } else if (const ValueOption* option = FindValueOption(name)) {
                 std::optional<std::string>& field = m_result.options.*(option->field);
                 std::string value;
@@ -75,6 +84,9 @@ public:
         }
         if (m_result.options.keys && m_result.options.keyFile) {
             Fail("options --keys and --key-file exclude each other");
+        }
+        if (m_result.options.screenAtCommand && !m_result.options.screenFile) {
+            Fail("option --screen-at-command needs --screen FILE");
         }
         return m_result;
     }
@@ -103,6 +115,39 @@ private:
     bool Repeated(std::string_view name, bool seen)
     {
         return seen && !Fail("option " + std::string(name) + " given twice");
+    }
+
+    bool Speed(std::string_view name, std::optional<std::string_view> inlineValue)
+    {
+        std::string text;
+        if (Repeated(name, m_result.options.speed.has_value()) || !Value(name, inlineValue, text)) {
+            return false;
+        }
+        double speed = 0;
+        const char* end = text.data() + text.size();
+        const auto [rest, error] = std::from_chars(text.data(), end, speed, std::chars_format::fixed);
+        if (error != std::errc() || rest != end || !std::isfinite(speed) || speed < WallClockPacer::kMinSpeed ||
+            speed > WallClockPacer::kMaxSpeed) {
+            return Fail("option --speed: expected a factor from 0.01 to 1000000 (1 = real time), not " + text);
+        }
+        m_result.options.speed = speed;
+        return true;
+    }
+
+    bool ScreenAtCommand(std::string_view name, std::optional<std::string_view> inlineValue)
+    {
+        std::string text;
+        if (Repeated(name, m_result.options.screenAtCommand.has_value()) || !Value(name, inlineValue, text)) {
+            return false;
+        }
+        uint64_t count = 0;
+        const char* end = text.data() + text.size();
+        const auto [rest, error] = std::from_chars(text.data(), end, count);
+        if (error != std::errc() || rest != end || count == 0) {
+            return Fail("option --screen-at-command: expected a number of commands from 1, not " + text);
+        }
+        m_result.options.screenAtCommand = count;
+        return true;
     }
 
     bool Value(std::string_view name, std::optional<std::string_view> inlineValue, std::string& value)
@@ -151,6 +196,13 @@ std::string LauncherUsage()
            "  --trace FILE         one line per ATA command the drives execute\n"
            "  --state FILE         the drives' persistent state: read at start when the\n"
            "                       file exists, written at exit\n"
+           "  --speed FACTOR       pace virtual time to the wall clock, to watch a test:\n"
+           "                       1 = real time, 10 = ten times faster (0.01 to 1000000);\n"
+           "                       default: as fast as the host runs\n"
+           "  --screen-at-command N\n"
+           "                       write the --screen file when the drives have executed\n"
+           "                       N commands instead of at exit (the final screen when\n"
+           "                       the run ends before)\n"
            "  --help               this text\n"
            "\n"
            "Key script: key names ENTER ESC TAB SPACE LEFT RIGHT UP DOWN PGUP PGDN F1..F10,\n"

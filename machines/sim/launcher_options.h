@@ -2,6 +2,7 @@
 // arguments.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@ struct LauncherOptions {
     std::optional<std::string> screenFile;
     std::optional<std::string> traceFile;
     std::optional<std::string> stateFile;
+    // Virtual seconds per wall-clock second; none: as fast as the host runs.
+    std::optional<double> speed;
+    // The --screen file shows the screen as it stood when the drives had
+    // executed this many commands, instead of the final screen.
+    std::optional<uint64_t> screenAtCommand;
     // Everything after "--".
     std::vector<std::string> hdvxArguments;
 };

@@ -98,7 +98,9 @@ SimDrive::SimDrive(DriveConfig config)
       m_abortedFeatures(ToBits(m_config.abortedFeatures)),
       m_corruptedLogs(ToBits(m_config.corruptedLogWrites)),
       m_drqStuck(ToBits(m_config.drqStuckOpcodes)),
-      m_noDrq(ToBits(m_config.noDrqOpcodes)) {
+      m_noDrq(ToBits(m_config.noDrqOpcodes)),
+      m_senseKey(m_config.errorInfo.initialSenseKey),
+      m_senseCode(m_config.errorInfo.initialSenseCode) {
     for (const SectorFault& fault : m_config.sectorFaults) {
         m_faults[fault.lba] = fault;
     }
@@ -478,7 +480,10 @@ AtaCompletion SimDrive::CmdSmart(const AtaCommand& command, std::vector<uint8_t>
 AtaCompletion SimDrive::SmartReturnStatus(const AtaCommand& command) {
     AtaCompletion completion = Success(command, m_config.commandMicros);
     const SmartStatusRegisters& fixed = m_config.smartStatusRegisters;
-    const bool exceeded = m_config.smartStatus == SmartStatus::kThresholdExceeded;
+    const uint32_t exceededFrom = m_config.smartExceededFromReturnStatus;
+    ++m_returnStatusCount;
+    const bool exceeded = m_config.smartStatus == SmartStatus::kThresholdExceeded ||
+                          (exceededFrom != 0 && m_returnStatusCount >= exceededFrom);
     if (fixed.enabled) {
         completion.regs.lbaMid = fixed.lbaMid;
         completion.regs.lbaHigh = fixed.lbaHigh;

@@ -12,8 +12,9 @@
 // plus mediaErrorMicros when it meets a faulty sector.
 //
 // The error-information sector (opcode 0xFB) describes the last failed media
-// command (read, verify, write, seek): its sense key and code, or zeros when
-// none has failed since power-on; successful commands leave it as it is.
+// command (read, verify, write, seek): its sense key and code, or the
+// described initial sense (zeros unless told) when none has failed since
+// power-on; successful commands leave it as it is.
 #pragma once
 
 #include <array>
@@ -113,12 +114,13 @@ private:
     std::bitset<256> m_noDrq;
     uint32_t m_commandNumber = 0;
     uint32_t m_bufferReads = 0;
+    uint32_t m_returnStatusCount = 0;
     uint64_t m_nextLba = 0;
     bool m_faultActive = false;
     bool m_lookAhead = true;
     bool m_writeCache = true;
-    uint8_t m_senseKey = kSenseKeyNone;
-    uint8_t m_senseCode = kSenseCodeNone;
+    uint8_t m_senseKey;
+    uint8_t m_senseCode;
 };
 
 }  // namespace sim

@@ -93,8 +93,8 @@ TEST(BufferTest, F10ConfirmedStopsAfterTheCurrentRepetition)
 {
     {
         BufferPc pc(Drive(1000));
-        pc.console.Queue(phasepc::kF10, 1);
-        pc.console.Queue(phasepc::kEnter, 1);
+        pc.console.Queue({phasepc::kF10, 1});
+        pc.console.Queue({phasepc::kEnter, 1});
         EXPECT_EQ(pc.app->BufferTest(), 1);
         EXPECT_EQ(pc.app->m_userAbort, 1);
         EXPECT_EQ(pc.commands.size(), 2u);
@@ -103,9 +103,9 @@ TEST(BufferTest, F10ConfirmedStopsAfterTheCurrentRepetition)
         // The first poll after the fifth repetition swallows the letter, the
         // second sees F10.
         BufferPc pc(Drive(1000));
-        pc.console.Queue(phasepc::kLetterS, 10);
-        pc.console.Queue(phasepc::kF10, 10);
-        pc.console.Queue(phasepc::kEnter, 10);
+        pc.console.Queue({phasepc::kLetterS, 10});
+        pc.console.Queue({phasepc::kF10, 10});
+        pc.console.Queue({phasepc::kEnter, 10});
         EXPECT_EQ(pc.app->BufferTest(), 1);
         EXPECT_EQ(pc.app->m_userAbort, 1);
         EXPECT_EQ(pc.commands.size(), 10u);

@@ -21,7 +21,7 @@ constexpr uint64_t kSectors = 2000000;
 
 sim::DriveConfig Drive(const char* model = "KORVANE KD50080AT")
 {
-    sim::DriveConfig config = testpc::KorvaneDrive(model);
+    sim::DriveConfig config = support::KorvaneDrive(model);
     config.sectorCount = kSectors;
     return config;
 }
@@ -39,6 +39,11 @@ TEST(RunComprehensiveTest, CleanDriveMarksBothItemsAndPaintsFiftyCells)
     EXPECT_TRUE(ItemDone(kSmartRow));
     EXPECT_EQ(PaintedCells(kBarRow), 50);
     EXPECT_TRUE(testpc::CellPainted(64, kBarRow));
+    EXPECT_EQ(testpc::TextAt(32, 10, 18), "COMPREHENSIVE TEST");
+    EXPECT_EQ(testpc::TextAt(15, 12, 53), "The following tests are being performed on the drive.");
+    EXPECT_EQ(testpc::TextAt(14, kScanRow, 28), "[o] Media Scan for All Area ");
+    EXPECT_EQ(testpc::TextAt(14, kSmartRow, 21), "[o] Post-SMART Check ");
+    EXPECT_EQ(testpc::TextAt(14, 13, 4), "    ") << "no item between the introduction and the first";
     EXPECT_EQ(testpc::TextAt(18, kScanRow, 23), "Media Scan for All Area");
     EXPECT_EQ(testpc::TextAt(18, kSmartRow, 16), "Post-SMART Check");
     EXPECT_EQ(app.m_startTime.hours, 0x10);

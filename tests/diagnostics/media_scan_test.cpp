@@ -263,8 +263,8 @@ TEST(MediaScan, F10ConfirmedStopsAtThePollPoint)
     };
     for (const Case& c : cases) {
         PhasePc pc(Drive(k80GbSectors), c.scan == 2 ? 18 : 19);
-        pc.console.Queue(phasepc::kF10, c.keyAfter);
-        pc.console.Queue(phasepc::kEnter, c.keyAfter);
+        pc.console.Queue({phasepc::kF10, c.keyAfter});
+        pc.console.Queue({phasepc::kEnter, c.keyAfter});
         const uint8_t result = c.scan == 0   ? pc.app->ScanOuterArea()
                                : c.scan == 1 ? pc.app->ScanInnerArea()
                                              : pc.app->ScanAllArea();
@@ -281,13 +281,13 @@ TEST(MediaScan, F10AnsweredNoAndOtherKeysLetTheScanRunOn)
         PhasePc clean(Drive(k80GbSectors));
         ASSERT_EQ(clean.app->ScanOuterArea(), 1);
         for (int y = 1; y <= 25; ++y) {
-            for (int x = 1; x <= 80; ++x) cleanScreen.push_back(clean.console.At(x, y));
+            for (int x = 1; x <= 80; ++x) cleanScreen.push_back(clean.At(x, y));
         }
     }
     PhasePc pc(Drive(k80GbSectors));
-    pc.console.Queue(phasepc::kLetterS, 3);
-    pc.console.Queue(phasepc::kF10, 10);
-    pc.console.Queue(phasepc::kEsc, 10);
+    pc.console.Queue({phasepc::kLetterS, 3});
+    pc.console.Queue({phasepc::kF10, 10});
+    pc.console.Queue({phasepc::kEsc, 10});
     ASSERT_EQ(pc.app->ScanOuterArea(), 1);
     EXPECT_EQ(pc.app->m_userAbort, 0);
     EXPECT_EQ(pc.console.KeysLeft(), 0u);
@@ -298,8 +298,8 @@ TEST(MediaScan, F10AnsweredNoAndOtherKeysLetTheScanRunOn)
         for (int x = 1; x <= 80; ++x) {
             const std::size_t i = static_cast<std::size_t>((y - 1) * 80 + x - 1);
             const phasepc::Cell expected = cleanScreen[i];
-            ASSERT_EQ(pc.console.At(x, y).character, expected.character) << x << "," << y;
-            ASSERT_EQ(pc.console.At(x, y).attribute, expected.attribute) << x << "," << y;
+            ASSERT_EQ(pc.At(x, y).character, expected.character) << x << "," << y;
+            ASSERT_EQ(pc.At(x, y).attribute, expected.attribute) << x << "," << y;
         }
     }
 }

@@ -1,104 +1,28 @@
-// The fixture of the phase tests: a simulated PC with one legacy IDE
-// controller and the drive under test at the primary master, a keyboard
-// whose keys come once the drive has executed a number of commands, the
-// screen cells, the trace of every command, and the application object with
-// its transfer buffers and a one-entry drive table.
+// The fixture of the phase tests: the application on the shared simulated PC
+// (tests/support), prepared as a test leaves it without identifying the
+// drive: timeout, capacity, addressing form, sense indexes and a one-entry
+// drive table; and every command with the bar row as it stood when the
+// command ended.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
-#include <deque>
-#include <memory>
 #include <vector>
 
 #include "app/chdvx.h"
-#include "machines/sim/machine_description.h"
-#include "machines/sim/sim_machine.h"
-#include "platform/platform.h"
+#include "tests/support/app_pc.h"
+#include "tests/support/screen_cells.h"
 
 namespace phasepc {
 
-inline constexpr uint16_t kF10 = 0x4400;
-inline constexpr uint16_t kEnter = 0x1C0D;
+inline constexpr uint16_t kF10 = support::kKeyF10;
+inline constexpr uint16_t kEnter = support::kKeyEnter;
 inline constexpr uint16_t kEsc = 0x011B;
 inline constexpr uint16_t kLetterS = 0x1F73;
 
-struct Cell {
-    uint8_t character;
-    uint8_t attribute;
-};
-
-class PhaseConsole : public platform::Console {
-public:
-    explicit PhaseConsole(const sim::SimMachine& machine) : m_machine(machine) {}
-
-    // The key reaches the keyboard buffer once the drive has executed
-    // afterCommands commands.
-    void Queue(uint16_t keyWord, uint64_t afterCommands)
-    {
-        m_keys.push_back({keyWord, afterCommands});
-    }
-    std::size_t KeysLeft() const { return m_keys.size(); }
-
-    Cell At(int x, int y) const
-    {
-        const std::size_t offset = static_cast<std::size_t>(((y - 1) * 80 + (x - 1)) * 2);
-        return {m_cells[offset], m_cells[offset + 1]};
-    }
-
-    uint8_t* TextBuffer() override { return m_cells.data(); }
-    void SetCursorPosition(int, int) override {}
-    void SetCursorShape(int) override {}
-    bool PeekKey(uint16_t& keyWord) override
-    {
-        if (m_keys.empty() || m_machine.CommandCount() < m_keys.front().afterCommands) {
-            return false;
-        }
-        keyWord = m_keys.front().keyWord;
-        return true;
-    }
-    uint16_t ReadKey() override
-    {
-        uint16_t keyWord = 0;
-        if (!PeekKey(keyWord)) {
-            ADD_FAILURE() << "the program waits for a key the test did not give";
-            return kEsc;
-        }
-        m_keys.pop_front();
-        return keyWord;
-    }
-    void DelayMs(uint32_t) override {}
-    void WriteStdout(const char*) override {}
-
-private:
-    struct TimedKey {
-        uint16_t keyWord;
-        uint64_t afterCommands;
-    };
-    const sim::SimMachine& m_machine;
-    std::deque<TimedKey> m_keys;
-    std::array<uint8_t, platform::kTextBufferBytes> m_cells{};
-};
-
-inline sim::MachineDescription OneDriveMachine(const sim::DriveConfig& drive,
-                                               const sim::ClockStart& clock)
-{
-    sim::MachineDescription description;
-    description.clock = clock;
-    sim::ControllerDescription controller;
-    controller.kind = "legacy-ide";
-    controller.pci.vendorId = 0x8086;
-    controller.pci.deviceId = 0x7010;
-    controller.pci.classCode = 0x010180;
-    controller.pci.device = 7;
-    controller.pci.function = 1;
-    controller.decode = sim::ChannelDecode::kLegacy;
-    controller.channels[sim::kPrimaryChannel].drives[sim::kMasterPosition] = drive;
-    description.controllers.push_back(controller);
-    return description;
-}
+using support::Cell;
 
 // A drive of the given size; 48-bit addressing when it needs it.
 inline sim::DriveConfig Drive(uint64_t sectors, std::vector<sim::SectorFault> faults = {})
@@ -119,11 +43,15 @@ inline sim::SectorFault BadSector(uint64_t lba)
     return fault;
 }
 
-inline constexpr uint32_t kReadBufferBytes = 65536;
-inline constexpr uint32_t kWriteBufferBytes = 32768;
+inline sim::MachineDescription PhaseMachine(const sim::DriveConfig& drive, const sim::ClockStart& clock)
+{
+    sim::MachineDescription description = support::LegacyMachine(drive);
+    description.clock = clock;
+    return description;
+}
 
-// Position of the drive as it stood when a command ended, and the cells of
-// the test screen at that moment (painted between commands).
+// A command as it ended: its LBA and sector count, and the cells of the bar
+// row at that moment (painted between commands).
 struct Traced {
     sim::IdeCommandEvent event;
     uint32_t lba;
@@ -131,37 +59,25 @@ struct Traced {
     std::array<Cell, 80> barRow;
 };
 
-class PhasePc {
+class PhasePc : public support::AppPc {
 public:
     explicit PhasePc(const sim::DriveConfig& drive, uint8_t barRow = 19,
                      const sim::ClockStart& clock = {})
-        : machine(OneDriveMachine(drive, clock)), console(machine), m_barRow(barRow)
+        : AppPc(PhaseMachine(drive, clock)), m_cells(console.Headless().Cells()), m_barRow(barRow)
     {
-        platform::Install(&machine, &console);
-        machine.SetCommandObserver([this](const sim::DrivePlace&, const sim::IdeCommandEvent& e) {
+        machine.SetCommandObserver([this](const sim::DrivePlace& place, const sim::IdeCommandEvent& e) {
+            commands.emplace_back(e, place);
             Record(e);
         });
-        app = std::make_unique<CHdvx>();
-        app->m_cmdBase[0] = ata::kPrimaryCommandBase;
-        app->m_ctlBase[0] = ata::kPrimaryControlPort;
-        app->SelectDrive(0);
-        EXPECT_EQ(app->AllocBuffers(kReadBufferBytes, kWriteBufferBytes), 1);
         app->m_driveTable = driveTable.data();
         app->m_timeoutSec = 60;
         app->m_capacity = static_cast<uint32_t>(drive.sectorCount);
         app->m_lba48 = drive.sectorCount > 0x0FFFFFFF ? 1 : 0;
-        app->m_senseKeyIndex = drive.errorInfo.senseKeyIndex;
-        app->m_senseCodeIndex = drive.errorInfo.senseCodeIndex;
+        app->m_senseKeyIndex = static_cast<uint8_t>(drive.errorInfo.senseKeyIndex);
+        app->m_senseCodeIndex = static_cast<uint8_t>(drive.errorInfo.senseCodeIndex);
     }
 
-    ~PhasePc()
-    {
-        app.reset();
-        platform::Install(nullptr, nullptr);
-    }
-
-    PhasePc(const PhasePc&) = delete;
-    PhasePc& operator=(const PhasePc&) = delete;
+    Cell At(int x, int y) const { return support::CellIn(m_cells, x, y); }
 
     std::vector<const Traced*> WithOpcode(uint8_t opcode) const
     {
@@ -177,17 +93,14 @@ public:
     {
         int painted = 0;
         for (int x = first; x <= last; ++x) {
-            const Cell cell = console.At(x, row);
+            const Cell cell = At(x, row);
             if (cell.character == ' ' && cell.attribute == 0x99) ++painted;
         }
         return painted;
     }
 
-    sim::SimMachine machine;
-    PhaseConsole console;
     std::array<DriveRecord, 1> driveTable{};
     std::vector<Traced> trace;
-    std::unique_ptr<CHdvx> app;
 
 private:
     void Record(const sim::IdeCommandEvent& e)
@@ -208,11 +121,12 @@ private:
             t.count = r.count == 0 ? 256 : r.count;
         }
         for (int x = 1; x <= 80; ++x) {
-            t.barRow[static_cast<std::size_t>(x - 1)] = console.At(x, m_barRow);
+            t.barRow[static_cast<std::size_t>(x - 1)] = At(x, m_barRow);
         }
         trace.push_back(t);
     }
 
+    const uint8_t* m_cells;
     uint8_t m_barRow;
 };
 

@@ -1,16 +1,16 @@
-// The fixture of the sequence tests: the simulated PC of the identification
-// tests with the tested drive identified and prepared as the flows prepare
-// it, plus readers of the test screen.
+// The fixture of the sequence tests: the shared simulated PC with the tested
+// drive identified and prepared as the flows prepare it, plus readers of
+// the test screen.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 #include "app/chdvx.h"
-#include "tests/ident/sim_pc.h"
+#include "tests/support/app_pc.h"
+#include "tests/support/screen_cells.h"
 
 namespace testpc {
 
@@ -40,29 +40,17 @@ public:
     void QuitAfter(uint64_t commands)
     {
         const uint64_t at = pc.machine.CommandCount() + commands;
-        pc.console.Queue({kKeyF10, at});
-        pc.console.Queue({kKeyEnter, at});
+        pc.console.Queue({support::kKeyF10, at});
+        pc.console.Queue({support::kKeyEnter, at});
     }
 
-    testpc::SimPc pc;
+    support::AppPc pc;
     DriveRecord table[4];
 };
 
-inline uint8_t CharAt(int x, int y) { return platform::TextBuffer()[((y - 1) * 80 + x - 1) * 2]; }
-
-inline uint8_t AttrAt(int x, int y)
-{
-    return platform::TextBuffer()[((y - 1) * 80 + x - 1) * 2 + 1];
-}
-
-inline std::string TextAt(int x, int y, std::size_t length)
-{
-    std::string text;
-    for (std::size_t i = 0; i < length; ++i) {
-        text += static_cast<char>(CharAt(x + static_cast<int>(i), y));
-    }
-    return text;
-}
+using support::AttrAt;
+using support::CharAt;
+using support::TextAt;
 
 // An item passed: "o" in its brackets and the label back in 0x20.
 inline bool ItemDone(int row) { return CharAt(15, row) == 'o' && AttrAt(18, row) == 0x20; }

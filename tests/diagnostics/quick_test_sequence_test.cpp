@@ -1,18 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "app/chdvx.h"
 #include "tests/diagnostics/quick_test_pc.h"
 
 namespace {
 
+using testpc::AttrAt;
 using testpc::CellPainted;
 using testpc::ItemDone;
 using testpc::ItemHighlighted;
 using testpc::ItemUntouched;
 using testpc::PaintedCells;
 using testpc::SequencePc;
+using testpc::TextAt;
 
 constexpr int kBarRow = 19;
 constexpr uint64_t kSectors = 156301488;
@@ -24,7 +27,7 @@ constexpr uint64_t kOuterScanCommands = 1200;
 // Every command costs the same virtual time, whatever it moves.
 sim::DriveConfig Drive(uint32_t commandMicros = 50)
 {
-    sim::DriveConfig config = testpc::KorvaneDrive("KORVANE KD50080AT");
+    sim::DriveConfig config = support::KorvaneDrive("KORVANE KD50080AT");
     config.sectorCount = kSectors;
     config.commandMicros = commandMicros;
     config.mediaRateMBps = 1000000;
@@ -112,6 +115,11 @@ TEST(RunQuickTest, FirstFailedPhaseEndsTheTest)
          3, true, 0},
         {"the buffer reads back changed", "KORVANE KD50080AT",
          [](sim::DriveConfig& c) { c.bufferCorruption.enabled = true; }, 2, 7, 1, true, 0},
+        {"a hardware error in the outer area", "KORVANE KD50080AT",
+         [](sim::DriveConfig& c) {
+             c.sectorFaults = {sim::SectorFault{.lba = 5000, .senseKey = 4, .senseCode = 0x44}};
+         },
+         3, 3, 1, false, 10},
         {"a hardware error at the start of the inner area", "KORVANE KD50080AT",
          [](sim::DriveConfig& c) {
              c.sectorFaults = {
@@ -150,10 +158,92 @@ TEST(RunQuickTest, FirstFailedPhaseEndsTheTest)
             EXPECT_TRUE(ItemUntouched(row)) << c.what << ", row " << row;
         }
         EXPECT_EQ(PaintedCells(kBarRow), c.cells) << c.what;
+        if (c.phase == 1) {
+            EXPECT_EQ(run.pc.commands.size(), 3u)
+                << c.what << ": SMART ENABLE OPERATIONS, RETURN STATUS, the error information";
+        }
         if (c.analysed) {
             ASSERT_FALSE(run.pc.commands.empty()) << c.what;
             EXPECT_EQ(run.pc.commands.back().regs.command, ata::kCmdErrorInfo) << c.what;
         }
+    }
+}
+
+TEST(RunQuickTest, ScreenListsTheSixPhasesUnderItsTitle)
+{
+    SequencePc run(Drive());
+
+    EXPECT_EQ(run.App().RunQuickTest(0), 1);
+
+    EXPECT_EQ(TextAt(36, 10, 10), "QUICK TEST");
+    EXPECT_EQ(AttrAt(36, 10), 0x2E);
+    EXPECT_EQ(TextAt(15, 11, 53), "The following tests are being performed on the drive.");
+    const char* const items[] = {
+        "[o] Pre-SMART Check",
+        "[o] Buffer Write/Read Test",
+        "[o] Media Scan for Outer Area (LBA first 150MB)",
+        "[o] Media Scan for Inner Area (LBA last 50MB)",
+        "[o] Fundamental Seek Test (Random Seek and Random Read)",
+        "[o] Post-SMART Check",
+    };
+    for (int i = 0; i < 6; ++i) {
+        const std::string item = items[i];
+        EXPECT_EQ(TextAt(14, 12 + i, item.size() + 1), item + " ") << "row " << 12 + i;
+    }
+}
+
+// The record times the whole QUICK TEST, also when it ends in the outer
+// scan: slot 0 gets the test's start back, not the scan's.
+TEST(RunQuickTest, FailedOuterScanLeavesTheTestsStartInSlotZero)
+{
+    sim::DriveConfig config = Drive(7500);
+    config.sectorFaults = {sim::SectorFault{.lba = 20000, .senseKey = 4, .senseCode = 0x44}};
+    SequencePc run(config);
+    run.pc.machine.Clock().Advance(850000 - run.pc.machine.Clock().NowMicros());
+
+    EXPECT_EQ(run.App().RunQuickTest(0), 0);
+
+    EXPECT_EQ(run.App().m_phase, 3);
+    EXPECT_TRUE(SameTime(run.App().m_startTime, {0x10, 0x00, 0x00}));
+    EXPECT_TRUE(SameTime(run.App().m_endTime, {0x10, 0x00, 0x01}));
+    EXPECT_EQ(run.App().m_compMinutes, 0) << "no estimate without a passed outer scan";
+}
+
+// Only the exact pairs that the two checks know decide; any other status
+// pair, and an attribute reading the drive refuses, count as passed.
+TEST(RunQuickTest, UnknownSmartAnswersCountAsPassed)
+{
+    struct Case {
+        const char* what;
+        void (*configure)(sim::DriveConfig&);
+        uint8_t smartResult;
+    };
+    const Case cases[] = {
+        {"status F4 / C2, half the exceeded signature",
+         [](sim::DriveConfig& c) {
+             c.smartStatusRegisters = {true, ata::kSmartExceededMid, ata::kSmartSignatureHigh};
+         },
+         1},
+        {"status 4F / 2C, the other half",
+         [](sim::DriveConfig& c) {
+             c.smartStatusRegisters = {true, ata::kSmartSignatureMid, ata::kSmartExceededHigh};
+         },
+         1},
+        {"attribute data refused",
+         [](sim::DriveConfig& c) { c.abortedSmartSubcommands = {ata::kSmartReadData}; }, 11},
+    };
+    for (const Case& c : cases) {
+        sim::DriveConfig config = Drive();
+        config.model = "KORVANE KE60250SX";
+        c.configure(config);
+        SequencePc run(config);
+
+        EXPECT_EQ(run.App().RunQuickTest(0), 1) << c.what;
+
+        EXPECT_EQ(run.App().m_smartResult, c.smartResult) << c.what;
+        EXPECT_EQ(run.App().m_phase, 0) << c.what;
+        EXPECT_TRUE(ItemDone(12)) << c.what;
+        EXPECT_TRUE(ItemDone(17)) << c.what;
     }
 }
 

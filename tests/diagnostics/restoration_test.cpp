@@ -4,13 +4,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/chdvx.h"
 #include "machines/sim/ide_command_protocol.h"
-#include "tests/ident/sim_pc.h"
+#include "tests/support/app_pc.h"
+#include "tests/support/screen_cells.h"
 
 namespace {
+
+using support::AttrAt;
+using support::CharAt;
+using support::TextAt;
 
 constexpr uint64_t kSectors28 = 156301488;    // 0x0950F8B0
 constexpr uint64_t kSectors48 = 3907029168u;  // 0xE8E088B0
@@ -40,7 +46,7 @@ RegSnapshot Returned48(uint32_t lba)
 
 sim::DriveConfig Drive(uint64_t sectors)
 {
-    sim::DriveConfig config = testpc::KorvaneDrive("KORVANE KD50080AT");
+    sim::DriveConfig config = support::KorvaneDrive("KORVANE KD50080AT");
     config.sectorCount = sectors;
     config.lba48 = sectors > 0x0FFFFFFF;
     return config;
@@ -57,7 +63,7 @@ void KeepBlocks(CHdvx& app, const std::vector<RegSnapshot>& returned, uint8_t lb
 }
 
 // "EF55" for SET FEATURES, "30@lba" for a media command.
-std::vector<std::string> CommandList(const testpc::SimPc& pc)
+std::vector<std::string> CommandList(const support::AppPc& pc)
 {
     std::vector<std::string> list;
     for (const sim::IdeCommandEvent& event : pc.commands) {
@@ -74,18 +80,6 @@ std::vector<std::string> CommandList(const testpc::SimPc& pc)
         list.emplace_back(text);
     }
     return list;
-}
-
-uint8_t CharAt(int x, int y) { return platform::TextBuffer()[((y - 1) * 80 + x - 1) * 2]; }
-uint8_t AttrAt(int x, int y) { return platform::TextBuffer()[((y - 1) * 80 + x - 1) * 2 + 1]; }
-
-std::string TextAt(int x, int y, std::size_t length)
-{
-    std::string text;
-    for (std::size_t i = 0; i < length; ++i) {
-        text += static_cast<char>(CharAt(x + static_cast<int>(i), y));
-    }
-    return text;
 }
 
 // Columns of the bar row painted as restored segments (blank on 0x22).
@@ -111,7 +105,7 @@ std::vector<int> Range(int first, int last)
 
 TEST(RestoreBadBlocks, OneBlockIsRewrittenWithZerosBetweenTheCacheSwitches)
 {
-    testpc::SimPc pc(Drive(kSectors28));
+    support::AppPc pc(Drive(kSectors28));
     KeepBlocks(*pc.app, {Returned28(0x09123456)}, 0);
 
     EXPECT_EQ(pc.app->RestoreBadBlocks(), 1);
@@ -131,7 +125,7 @@ TEST(RestoreBadBlocks, OneBlockIsRewrittenWithZerosBetweenTheCacheSwitches)
 
 TEST(RestoreBadBlocks, ScreenShowsTheBoxTheBarAndTheHint)
 {
-    testpc::SimPc pc(Drive(kSectors28));
+    support::AppPc pc(Drive(kSectors28));
     KeepBlocks(*pc.app, {}, 0);
 
     EXPECT_EQ(pc.app->RestoreBadBlocks(), 1);
@@ -140,6 +134,7 @@ TEST(RestoreBadBlocks, ScreenShowsTheBoxTheBarAndTheHint)
     EXPECT_EQ(TextAt(17, 13, busy.size()), busy);
     EXPECT_EQ(AttrAt(17, 13), 0x70);
     EXPECT_EQ(TextAt(17, 14, 2), "0%");
+    EXPECT_EQ(AttrAt(17, 14), 0x70);
     EXPECT_EQ(TextAt(61, 14, 4), "100%");
     EXPECT_EQ(AttrAt(61, 14), 0x70);
     for (int x = 20; x <= 59; ++x) {
@@ -149,12 +144,23 @@ TEST(RestoreBadBlocks, ScreenShowsTheBoxTheBarAndTheHint)
     EXPECT_EQ(TextAt(2, 25, 25), "Please wait for a moment.");
     EXPECT_EQ(AttrAt(2, 25), 0x74);
     EXPECT_EQ(CharAt(10, 11), 0xDA);
+    EXPECT_EQ(AttrAt(10, 11), 0x70);
     EXPECT_EQ(CharAt(69, 16), 0xD9);
+    EXPECT_EQ(CharAt(11, 12), ' ');
+    EXPECT_EQ(AttrAt(11, 12), 0x70);
+    // The desktop pattern in light blue on grey on rows 6 to 24 outside the
+    // box, the status line below it.
+    for (const auto& [x, y] : {std::pair{1, 6}, {80, 6}, {9, 11}, {70, 16}, {40, 24}}) {
+        EXPECT_EQ(CharAt(x, y), 0xB1) << x << "," << y;
+        EXPECT_EQ(AttrAt(x, y), 0x79) << x << "," << y;
+    }
+    EXPECT_EQ(CharAt(80, 25), ' ');
+    EXPECT_EQ(AttrAt(80, 25), 0x70);
 }
 
 TEST(RestoreBadBlocks, TwoBlocksOfA48BitDriveFillTwoSegments)
 {
-    testpc::SimPc pc(Drive(kSectors48));
+    support::AppPc pc(Drive(kSectors48));
     KeepBlocks(*pc.app, {Returned48(0xC1234567), Returned48(0x00000100)}, 1);
 
     EXPECT_EQ(pc.app->RestoreBadBlocks(), 1);
@@ -171,7 +177,7 @@ TEST(RestoreBadBlocks, TwoBlocksOfA48BitDriveFillTwoSegments)
 
 TEST(RestoreBadBlocks, MoreThanFourBlocksShareTheBarWithoutPassingIt)
 {
-    testpc::SimPc pc(Drive(kSectors28));
+    support::AppPc pc(Drive(kSectors28));
     std::vector<RegSnapshot> blocks;
     for (uint32_t i = 0; i < 7; ++i) {
         blocks.push_back(Returned28(1000 + i * 5000));
@@ -184,6 +190,35 @@ TEST(RestoreBadBlocks, MoreThanFourBlocksShareTheBarWithoutPassingIt)
     EXPECT_EQ(PaintedColumns(), Range(20, 54));
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         EXPECT_EQ(pc.app->m_returnedRegs[i].bytes[8], 1) << i;
+    }
+}
+
+// Counts beyond the list's ten entries, or beyond what it holds, never
+// reach past it.
+TEST(RestoreBadBlocks, RewritesOnlyEntriesTheListHolds)
+{
+    struct Case {
+        uint8_t badBlocks;
+        uint8_t snapshots;
+        std::size_t rewritten;
+    };
+    for (const Case c : {Case{12, 12, 10}, Case{3, 1, 1}}) {
+        support::AppPc pc(Drive(kSectors28));
+        std::vector<RegSnapshot> blocks;
+        for (uint32_t i = 0; i < 10; ++i) {
+            blocks.push_back(Returned28(2000 + i));
+        }
+        KeepBlocks(*pc.app, blocks, 0);
+        pc.app->m_badBlockCount = c.badBlocks;
+        pc.app->m_snapshotCount = c.snapshots;
+
+        EXPECT_EQ(pc.app->RestoreBadBlocks(), 1);
+
+        EXPECT_EQ(pc.CommandsWithOpcode(ata::kCmdWriteSectors).size(), c.rewritten);
+        EXPECT_EQ(pc.CommandsWithOpcode(ata::kCmdReadSectors).size(), c.rewritten);
+        for (std::size_t i = 0; i < 10; ++i) {
+            EXPECT_EQ(pc.app->m_returnedRegs[i].bytes[8], i < c.rewritten ? 1 : 0) << i;
+        }
     }
 }
 
@@ -225,7 +260,7 @@ TEST(RestoreBadBlocks, StopsAtTheFirstFailedCommand)
     for (const FailureCase& c : cases) {
         sim::DriveConfig config = Drive(kSectors28);
         c.configure(config);
-        testpc::SimPc pc(config);
+        support::AppPc pc(config);
         KeepBlocks(*pc.app, {Returned28(lba)}, 0);
 
         EXPECT_EQ(pc.app->RestoreBadBlocks(), 0) << c.what;
@@ -236,17 +271,10 @@ TEST(RestoreBadBlocks, StopsAtTheFirstFailedCommand)
 
 TEST(RestoreBadBlocks, RewriteThatReadsBackNonZeroFailsTheWholeRestoration)
 {
-    testpc::SimPc pc(Drive(kSectors28));
+    sim::DriveConfig config = Drive(kSectors28);
+    config.corruptedSectorWrites = {5000};
+    support::AppPc pc(config);
     sim::SimDrive& drive = *pc.machine.Drives()[0].drive;
-    // The drive acknowledges the write but the sector keeps one set byte.
-    pc.machine.SetCommandObserver([&](const sim::DrivePlace&, const sim::IdeCommandEvent& event) {
-        pc.commands.push_back(event);
-        if (event.regs.command == ata::kCmdWriteSectors) {
-            sim::SimDriveState state = drive.ExportState();
-            state.rewrittenSectors[sim::CommandLba(event.regs, false)][300] = 0x01;
-            drive.ImportState(state);
-        }
-    });
     KeepBlocks(*pc.app, {Returned28(5000), Returned28(6000)}, 0);
 
     EXPECT_EQ(pc.app->RestoreBadBlocks(), 0);

@@ -184,8 +184,8 @@ TEST(SeekTest, F10ConfirmedStopsAfterTheCurrentCommand)
 {
     for (const uint64_t after : {0u, 5u, 1005u}) {
         PhasePc pc(Drive(156301488));
-        pc.console.Queue(phasepc::kF10, after);
-        pc.console.Queue(phasepc::kEnter, after);
+        pc.console.Queue({phasepc::kF10, after});
+        pc.console.Queue({phasepc::kEnter, after});
         EXPECT_EQ(pc.app->SeekTest(), 1);
         EXPECT_EQ(pc.app->m_userAbort, 1);
         EXPECT_EQ(pc.trace.size(), after == 0 ? 1u : after) << after;

@@ -14,7 +14,7 @@ std::string TextAt(const PhasePc& pc, int x, int y, std::size_t length)
 {
     std::string text;
     for (std::size_t i = 0; i < length; ++i) {
-        text += static_cast<char>(pc.console.At(x + static_cast<int>(i), y).character);
+        text += static_cast<char>(pc.At(x + static_cast<int>(i), y).character);
     }
     return text;
 }
@@ -23,7 +23,7 @@ void ExpectText(const PhasePc& pc, int x, int y, const char* text, uint8_t attri
 {
     EXPECT_EQ(TextAt(pc, x, y, std::strlen(text)), text) << "at " << x << "," << y;
     for (std::size_t i = 0; i < std::strlen(text); ++i) {
-        EXPECT_EQ(pc.console.At(x + static_cast<int>(i), y).attribute, attribute)
+        EXPECT_EQ(pc.At(x + static_cast<int>(i), y).attribute, attribute)
             << "at " << x + i << "," << y;
     }
 }
@@ -64,8 +64,8 @@ TEST(TestScreen, WindowItemsStatusLineAndBar)
         ExpectText(pc, 6, 25, "Abort Current Test", 0x70);
         for (int x = 15; x <= 65; ++x) {
             const bool tick = x == 25 || x == 35 || x == 45 || x == 55;
-            EXPECT_EQ(pc.console.At(x, l.barRow).character, tick ? 0xB3 : 0xB1) << x;
-            EXPECT_EQ(pc.console.At(x, l.barRow).attribute, tick ? 0x2E : 0x2F) << x;
+            EXPECT_EQ(pc.At(x, l.barRow).character, tick ? 0xB3 : 0xB1) << x;
+            EXPECT_EQ(pc.At(x, l.barRow).attribute, tick ? 0x2E : 0x2F) << x;
         }
         ExpectText(pc, 15, l.barRow + 1, "0%", 0x2E);
         ExpectText(pc, 25, l.barRow + 1, "20%", 0x2E);
@@ -91,8 +91,8 @@ TEST(TestScreen, ItemMarkingAndProgressCells)
     ExpectText(pc, 14, 15, "[ ] ", 0x20);
 
     pc.app->PaintProgressCell(25, 19);
-    EXPECT_EQ(pc.console.At(25, 19).character, ' ');
-    EXPECT_EQ(pc.console.At(25, 19).attribute, 0x99);
+    EXPECT_EQ(pc.At(25, 19).character, ' ');
+    EXPECT_EQ(pc.At(25, 19).attribute, 0x99);
     EXPECT_EQ(pc.PaintedCells(19, 1, 80), 1);
 }
 
@@ -101,15 +101,15 @@ TEST(AbortBetweenPhases, EndsTheSequenceOnAConfirmedOrEarlierQuit)
     {
         PhasePc pc(Drive(1000));
         EXPECT_EQ(pc.app->AbortBetweenPhases(), 0);
-        pc.console.Queue(phasepc::kLetterS, 0);
+        pc.console.Queue({phasepc::kLetterS, 0});
         EXPECT_EQ(pc.app->AbortBetweenPhases(), 0);
         EXPECT_EQ(pc.console.KeysLeft(), 0u);
-        pc.console.Queue(phasepc::kF10, 0);
-        pc.console.Queue(phasepc::kEsc, 0);
+        pc.console.Queue({phasepc::kF10, 0});
+        pc.console.Queue({phasepc::kEsc, 0});
         EXPECT_EQ(pc.app->AbortBetweenPhases(), 0);
         EXPECT_EQ(pc.app->m_userAbort, 0);
-        pc.console.Queue(phasepc::kF10, 0);
-        pc.console.Queue(phasepc::kEnter, 0);
+        pc.console.Queue({phasepc::kF10, 0});
+        pc.console.Queue({phasepc::kEnter, 0});
         EXPECT_EQ(pc.app->AbortBetweenPhases(), 1);
         EXPECT_EQ(pc.app->m_userAbort, 1);
     }
@@ -117,7 +117,7 @@ TEST(AbortBetweenPhases, EndsTheSequenceOnAConfirmedOrEarlierQuit)
         // A quit confirmed inside the phase is not asked again.
         PhasePc pc(Drive(1000));
         pc.app->m_userAbort = 1;
-        pc.console.Queue(phasepc::kF10, 0);
+        pc.console.Queue({phasepc::kF10, 0});
         EXPECT_EQ(pc.app->AbortBetweenPhases(), 1);
         EXPECT_EQ(pc.console.KeysLeft(), 1u);
     }

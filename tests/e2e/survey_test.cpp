@@ -77,8 +77,11 @@ TEST(Survey, BarGrowsByTenCellsPerPositionOfOneController)
     ExpectShown(list, 5 + 40, 10, "KV5POS00001   N/A      N/A");
     EXPECT_EQ(e2e::TextAt(list, 5, 11, 70), "  Drive 01: None" + std::string(54, ' '));
     ExpectShown(list, 5, 12, "  Drive 02: None");
-    ExpectShown(list, 5, 13, "  Drive 03:");
+    // The secondary slave answers although its channel has no master.
+    ExpectShown(list, 5, 13, "  Drive 03: KORVANE KD51040AT");
+    ExpectShown(list, 5 + 40, 13, "KV5POS03001   N/A      N/A");
     EXPECT_EQ(e2e::TextAt(list, 5, 14, 11), std::string(11, ' '));
+    ExpectShown(list, 13, 18, "2 KORVANE HDD(s) and 0 HDD(s) (Other Supplier)");
     EXPECT_EQ(run.exitCode, 0);
 }
 

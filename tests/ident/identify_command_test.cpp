@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "tests/support/app_pc.h"
@@ -61,6 +63,41 @@ TEST(ResetAndWaitTest, ReadyDriveAnswersAndEmptyPositionIsNotReady)
         // The two-second limit, no more.
         EXPECT_GT(pc.SecondsSince(start), 2.0);
         EXPECT_LT(pc.SecondsSince(start), 2.2);
+    }
+}
+
+// After the reset the position's own device is selected: a slave answers
+// without a master, and an absent slave never passes for its master.
+TEST(ResetAndWaitTest, WaitsForTheDeviceOfThePosition)
+{
+    struct Case {
+        const char* name;
+        support::Drive master;
+        support::Drive slave;
+        uint8_t position;
+        uint8_t ready;
+    };
+    const Case cases[] = {
+        {"slave without a master", std::nullopt, KorvaneDrive("KORVANE KE60320SX"), 1, 1},
+        {"absent master next to a slave", std::nullopt, KorvaneDrive("KORVANE KE60320SX"), 0, 0},
+        {"absent slave next to a master", KorvaneDrive("KORVANE KE60320SX"), std::nullopt, 1, 0},
+        {"master next to a slave", KorvaneDrive("KORVANE KE60320SX"), KorvaneDrive("KORVANE KE60320SX"), 0, 1},
+    };
+    for (const Case& c : cases) {
+        support::SimPc pc(support::LegacyMachine(c.master, c.slave));
+        const auto app = std::make_unique<CHdvx>();
+        app->m_cmdBase[0] = ata::kPrimaryCommandBase;
+        app->m_ctlBase[0] = ata::kPrimaryControlPort;
+        ASSERT_EQ(app->AllocBuffers(support::kReadBufferBytes, support::kWriteBufferBytes), 1);
+        app->m_timeoutSec = 2;
+        app->SelectDrive(c.position);
+        EXPECT_EQ(app->ResetAndWait(), c.ready) << c.name;
+        EXPECT_EQ(app->m_errorClass, c.ready ? kErrorNone : kErrorDeviceNotReady) << c.name;
+        EXPECT_EQ(app->IdentifyDrive(), c.ready) << c.name;
+        if (c.ready) {
+            EXPECT_EQ(std::string(app->m_model, 17), "KORVANE KE60320SX") << c.name;
+        }
+        EXPECT_EQ(pc.CommandsWithOpcode(0xEC).size(), c.ready ? 1u : 0u) << c.name;
     }
 }
 

@@ -28,6 +28,18 @@ void FillTable(DriveRecord (&table)[8])
     }
 }
 
+uint16_t DriveMap(DriveRecord* table, uint16_t controllers, uint16_t primaryBase,
+                  uint16_t secondaryBase)
+{
+    CHdvx app;
+    app.m_driveTable = table;
+    app.m_controllerCount = controllers;
+    app.m_cmdBase[0] = primaryBase;
+    app.m_cmdBase[1] = secondaryBase;
+    app.ComputeDriveMap();
+    return app.m_driveMap;
+}
+
 TEST(ComputeDriveMap, FourLegacyPositionsOrEveryStateUnknown)
 {
     const DriveMapCase cases[] = {
@@ -39,14 +51,14 @@ TEST(ComputeDriveMap, FourLegacyPositionsOrEveryStateUnknown)
     for (const DriveMapCase& c : cases) {
         DriveRecord table[8];
         FillTable(table);
-        CHdvx app;
-        app.m_driveTable = table;
-        app.m_controllerCount = c.controllers;
-        app.m_cmdBase[0] = c.primaryBase;
-        app.m_cmdBase[1] = c.secondaryBase;
-        app.ComputeDriveMap();
-        EXPECT_EQ(app.m_driveMap, c.expected) << c.what;
+        EXPECT_EQ(DriveMap(table, c.controllers, c.primaryBase, c.secondaryBase), c.expected)
+            << c.what;
     }
+}
+
+TEST(ComputeDriveMap, WithoutADriveTableEveryStateIsUnknown)
+{
+    EXPECT_EQ(DriveMap(nullptr, 1, 0x1F0, 0x170), 0xFFFF);
 }
 
 TEST(ComputeDriveMap, PresentDriveIsTenOnlyWhenTested)
@@ -59,13 +71,7 @@ TEST(ComputeDriveMap, PresentDriveIsTenOnlyWhenTested)
     table[2].tested = 1;
     table[3].kind = 0;
     table[3].tested = 1;
-    CHdvx app;
-    app.m_driveTable = table;
-    app.m_controllerCount = 1;
-    app.m_cmdBase[0] = 0x1F0;
-    app.m_cmdBase[1] = 0x170;
-    app.ComputeDriveMap();
-    EXPECT_EQ(app.m_driveMap, 0xA10A);
+    EXPECT_EQ(DriveMap(table, 1, 0x1F0, 0x170), 0xA10A);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/chdvx.h"
-#include "tests/ident/sim_pc.h"
+#include "tests/support/app_pc.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ using Bytes = std::vector<uint8_t>;
 // The application state of a run that recorded a result for position 0.
 class RecordPc {
 public:
-    explicit RecordPc(sim::DriveConfig config = testpc::KorvaneDrive("KORVANE KD50080AT"))
+    explicit RecordPc(sim::DriveConfig config = support::KorvaneDrive("KORVANE KD50080AT"))
         : pc(config)
     {
         CHdvx& app = *pc.app;
@@ -61,7 +61,7 @@ public:
         return features;
     }
 
-    testpc::SimPc pc;
+    support::AppPc pc;
     DriveRecord table[4];
 };
 
@@ -102,12 +102,38 @@ TEST(WriteTestRecord, RecordOfARunWithoutBadBlockEntries)
               (Bytes{10, 0, 5, 11, 30, 5, 1, 30, 0, 11, 31, 0, 20, 31, 0, 9, 0, 0}));
     EXPECT_EQ(Slice(log, 105, 3), (Bytes{10, 30, 0}));
     // Written moments after the simulated PC's start, 1 June 2004 10:00.
-    EXPECT_EQ(Slice(log, 108, 6), (Bytes{0x06, 0x01, 0x20, 0x04, 0x10, 0x00}));
+    EXPECT_EQ(Slice(log, 108, 7), (Bytes{0x06, 0x01, 0x20, 0x04, 0x10, 0x00, 0x00}));
     EXPECT_EQ(log[115], 0);
     EXPECT_EQ(Slice(log, 116, 260), Repeat(0, 260));
     EXPECT_EQ(Slice(log, 376, 136), Repeat(0xFF, 136));
     EXPECT_EQ(Slice(log, 512, 512), Repeat(0, 512));
     EXPECT_EQ(run.pc.app->m_driveMap, 0xA010);
+}
+
+// The record describes the position it is given, whichever drive answers.
+TEST(WriteTestRecord, PositionAndIdentityComeFromThatPositionsEntry)
+{
+    RecordPc run;
+    CHdvx& app = *run.pc.app;
+    app.m_logAddress = kVendorLog;
+    DriveRecord& other = run.table[2];
+    std::strcpy(other.model, "OTHER MAKER 1200");
+    std::strcpy(other.serial, "OM-77");
+    std::strcpy(other.firmware, "R9");
+    other.tested = 1;
+    other.verdict = 1;
+    other.resultCode = 0xA1A2;
+    other.codeSuffix[0] = 'M';
+    other.codeSuffix[1] = '3';
+
+    EXPECT_EQ(app.SaveRecord(2), 1);
+
+    const Bytes log = run.Log(kVendorLog);
+    ASSERT_EQ(log.size(), 1024u);
+    EXPECT_EQ(Slice(log, 10, 40), Text("OTHER MAKER 1200", 40));
+    EXPECT_EQ(Slice(log, 50, 20), Text("OM-77", 20));
+    EXPECT_EQ(Slice(log, 70, 8), Text("R9", 8));
+    EXPECT_EQ(Slice(log, 78, 9), (Bytes{2, 0xA0, 0xA0, 0xA1, 0xA2, 'M', '3', 1, 1}));
 }
 
 TEST(WriteTestRecord, BadBlockEntriesFollowTheirSnapshots)
@@ -141,23 +167,44 @@ TEST(WriteTestRecord, BadBlockEntriesFollowTheirSnapshots)
     EXPECT_EQ(Slice(log, 376, 136), Repeat(0xFF, 136));
 }
 
-TEST(WriteTestRecord, LogCommandsMoveTwoSectorsAtTheFamilyLog)
+TEST(WriteTestRecord, NoMoreThanTenEntriesWhateverTheCount)
 {
     RecordPc run;
-    run.pc.app->m_logAddress = kVendorLog;
-
-    EXPECT_EQ(run.pc.app->SaveRecord(0), 1);
-
-    ASSERT_EQ(run.LogCommands(), (std::vector<uint8_t>{0xD6, 0xD5}));
-    for (const sim::IdeCommandEvent& event : run.pc.commands) {
-        EXPECT_EQ(event.regs.count, 2);
-        EXPECT_EQ(event.regs.lbaLow, kVendorLog);
-        EXPECT_EQ(event.regs.lbaMid, 0x4F);
-        EXPECT_EQ(event.regs.lbaHigh, 0xC2);
-        EXPECT_EQ(event.regs.device, 0x00);
-        EXPECT_EQ(event.status & ata::kStatusErr, 0);
+    CHdvx& app = *run.pc.app;
+    app.m_logAddress = kVendorLog;
+    app.m_snapshotCount = 12;
+    for (RegSnapshot& issued : app.m_issuedRegs) {
+        issued.bytes[0] = 3;
     }
-    EXPECT_EQ(run.pc.app->m_useExplicitCount, 0);
+
+    EXPECT_EQ(app.SaveRecord(0), 1);
+
+    const Bytes log = run.Log(kVendorLog);
+    ASSERT_EQ(log.size(), 1024u);
+    EXPECT_EQ(log[115], 10);
+    EXPECT_EQ(log[116 + 9 * 26], 3) << "the tenth entry";
+    EXPECT_EQ(Slice(log, 376, 136), Repeat(0xFF, 136));
+}
+
+TEST(WriteTestRecord, LogCommandsMoveTwoSectorsAtTheFamilyLog)
+{
+    for (const uint8_t address : {kVendorLog, kHostLog}) {
+        RecordPc run;
+        run.pc.app->m_logAddress = address;
+
+        EXPECT_EQ(run.pc.app->SaveRecord(0), 1);
+
+        const std::vector<uint8_t> expected =
+            address == kHostLog ? std::vector<uint8_t>{0xD5, 0xD6, 0xD5} : std::vector<uint8_t>{0xD6, 0xD5};
+        ASSERT_EQ(run.LogCommands(), expected) << int{address};
+        for (const sim::IdeCommandEvent& event : run.pc.commands) {
+            EXPECT_TRUE(support::Received28(
+                event, {event.regs.feature, 2, address, 0x4F, 0xC2, 0x00, ata::kCmdSmart}))
+                << int{address};
+            EXPECT_EQ(event.status & ata::kStatusErr, 0);
+        }
+        EXPECT_EQ(run.pc.app->m_useExplicitCount, 0);
+    }
 }
 
 struct HostLogCase {
@@ -189,7 +236,7 @@ TEST(WriteTestRecord, HostLogIsWrittenOnlyWhenEmptyOrOurs)
         {"a start that is ours only in part", partlyOurs, {0xD5}, false},
     };
     for (const HostLogCase& c : cases) {
-        sim::DriveConfig config = testpc::KorvaneDrive("KORVANE KD50080AT");
+        sim::DriveConfig config = support::KorvaneDrive("KORVANE KD50080AT");
         config.logPages[kHostLog] = c.before;
         RecordPc run(config);
         run.pc.app->m_logAddress = kHostLog;
@@ -228,7 +275,7 @@ TEST(WriteTestRecord, FailedLogCommandOrDifferentReadBackIsAFailure)
          [](sim::DriveConfig& c) { c.abortedSmartSubcommands = {0xD5}; }, {0xD5}},
     };
     for (const FailureCase& c : cases) {
-        sim::DriveConfig config = testpc::KorvaneDrive("KORVANE KD50080AT");
+        sim::DriveConfig config = support::KorvaneDrive("KORVANE KD50080AT");
         c.configure(config);
         RecordPc run(config);
         run.pc.app->m_logAddress = c.logAddress;

@@ -82,6 +82,19 @@ TEST(SatBoard, PlacesFollowTheDeviceOrder)
     EXPECT_EQ(sat::SatBoard(16).controllers.size(), 4u);
 }
 
+TEST(SatBoard, DevicesGoOnlyToEmptyPlacesOfTheBoard)
+{
+    sim::SimMachine machine(sat::SatBoard(5));
+    sat_test::FakeTransport transport;
+    sat::SatDevice first(transport);
+    sat::SatDevice second(transport);
+    EXPECT_TRUE(machine.AttachDevice(sat::SatPlace(4), &first));
+    EXPECT_FALSE(machine.AttachDevice(sat::SatPlace(4), &second)) << "the place holds a device";
+    EXPECT_FALSE(machine.AttachDevice(sat::SatPlace(8), &second)) << "no third controller on this board";
+    EXPECT_FALSE(machine.AttachDevice(sim::DrivePlace{0, 2, 0}, &second)) << "no third channel";
+    EXPECT_TRUE(machine.AttachDevice(sat::SatPlace(7), &second));
+}
+
 TEST(SatBoard, HdvxFindsEveryPositionAtPortsOfItsOwn)
 {
     Board board(10);

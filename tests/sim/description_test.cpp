@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "machines/sim/builtin_machines.h"
@@ -28,6 +29,8 @@ TEST(Description, ErrorsNameTheField)
          "controllers[0].primary.master.model: at most 40 characters"},
         {R"({"controllers": [{"kind": "legacy-ide", "primary": {"master": {"sectorCount": 1000, "faults": {"sectors": [{"lba": 1000}]}}}}]})",
          "controllers[0].primary.master.faults.sectors[0].lba: 1000 is out of range"},
+        {R"({"controllers": [{"kind": "legacy-ide", "primary": {"master": {"sectorCount": 1000, "faults": {"corruptedSectorWrites": [5, 1000]}}}}]})",
+         "controllers[0].primary.master.faults.corruptedSectorWrites[1]: 1000 is out of range"},
         {R"({"controllers": [{"kind": "legacy-ide", "primary": {"master": {"lba48": false, "sectorCount": "0x10000000"}}}]})",
          "controllers[0].primary.master.sectorCount: more than 0x0FFFFFFF sectors needs"},
         {R"({"controllers": [{"kind": "legacy-ide", "primary": {"master": {"faults": {"readiness": {"kind": "busyForever", "trigger": "command"}}}}}]})",
@@ -89,7 +92,7 @@ TEST(Description, EveryDriveFieldIsRead)
       "secondary": {"slave": {
         "model": "KORVANE \u001b[2J\u00c9", "serial": "  S1", "firmware": "F1",
         "sectorCount": "0x20000000", "lba48": true, "securityWord": 4,
-        "smart": {"status": "thresholdExceeded",
+        "smart": {"status": "thresholdExceeded", "statusRegisters": {"lbaMid": "0xF4"},
                   "attributes": [{"id": 5, "flags": "0x33", "value": 1, "worst": 1, "raw": 70000}],
                   "thresholds": [{"id": 5, "threshold": 36}]},
         "errorInfo": {"familyByte": "0x31", "senseKeyIndex": 2, "senseCodeIndex": 13},
@@ -102,7 +105,8 @@ TEST(Description, EveryDriveFieldIsRead)
           "drqStuckOpcodes": ["0x20"], "noDrqOpcodes": ["0x30"],
           "bufferCorruption": {"firstRead": 2, "offset": 7, "xorMask": "0x80"},
           "abortedOpcodes": ["0x70"], "abortedSmartSubcommands": ["0xD5"], "abortedLogAddresses": ["0xA0"],
-          "abortedFeatures": ["0x82"], "corruptedLogWrites": ["0x9E"], "errorInfoFails": true}}}}]})");
+          "abortedFeatures": ["0x82"], "corruptedLogWrites": ["0x9E"],
+          "corruptedSectorWrites": [300, "0x1FFFFFFF"], "errorInfoFails": true}}}}]})");
     ASSERT_EQ(parse.error, "");
     const std::optional<sim::DriveConfig>& drive =
         parse.machine.controllers[0].channels[sim::kSecondaryChannel].drives[sim::kSlavePosition];
@@ -113,6 +117,9 @@ TEST(Description, EveryDriveFieldIsRead)
     EXPECT_EQ(drive->sectorCount, 0x20000000u);
     EXPECT_EQ(drive->securityWord, 4);
     EXPECT_EQ(drive->smartStatus, sim::SmartStatus::kThresholdExceeded);
+    EXPECT_TRUE(drive->smartStatusRegisters.enabled);
+    EXPECT_EQ(drive->smartStatusRegisters.lbaMid, 0xF4);
+    EXPECT_EQ(drive->smartStatusRegisters.lbaHigh, 0xC2) << "the byte not given keeps its default";
     ASSERT_EQ(drive->smartAttributes.size(), 1u);
     EXPECT_EQ(drive->smartAttributes[0].flags, 0x33);
     EXPECT_EQ(drive->smartAttributes[0].raw, 70000u);
@@ -143,6 +150,7 @@ TEST(Description, EveryDriveFieldIsRead)
     EXPECT_TRUE(drive->abortedLogAddresses.contains(0xA0));
     EXPECT_TRUE(drive->abortedFeatures.contains(0x82));
     EXPECT_TRUE(drive->corruptedLogWrites.contains(0x9E));
+    EXPECT_EQ(drive->corruptedSectorWrites, (std::set<uint64_t>{300, 0x1FFFFFFF}));
     EXPECT_TRUE(drive->errorInfoFails);
     EXPECT_FALSE(parse.machine.controllers[0].channels[sim::kPrimaryChannel].drives[sim::kMasterPosition]);
 }

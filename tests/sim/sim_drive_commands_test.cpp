@@ -253,15 +253,21 @@ TEST_F(DriveTest, ErrorInformationCommandCanFail) {
 TEST_F(DriveTest, SmartReturnStatusSignature) {
     struct {
         SmartStatus status;
+        SmartStatusRegisters fixed;
         uint8_t mid;
         uint8_t high;
     } const cases[] = {
-        {SmartStatus::kOk, ata::kSmartSignatureMid, ata::kSmartSignatureHigh},
-        {SmartStatus::kThresholdExceeded, ata::kSmartExceededMid, ata::kSmartExceededHigh},
+        {SmartStatus::kOk, {}, ata::kSmartSignatureMid, ata::kSmartSignatureHigh},
+        {SmartStatus::kThresholdExceeded, {}, ata::kSmartExceededMid, ata::kSmartExceededHigh},
+        // A fixed pair wins over the status, whichever it is.
+        {SmartStatus::kOk, {true, ata::kSmartExceededMid, ata::kSmartSignatureHigh}, ata::kSmartExceededMid,
+         ata::kSmartSignatureHigh},
+        {SmartStatus::kThresholdExceeded, {true, 0x00, 0x00}, 0x00, 0x00},
     };
     for (const auto& c : cases) {
         DriveConfig config;
         config.smartStatus = c.status;
+        config.smartStatusRegisters = c.fixed;
         Power(config);
         const HostResult result = Smart(ata::kSmartReturnStatus);
         EXPECT_EQ(result.status, kReady);

@@ -83,6 +83,23 @@ TEST_F(StorageTest, RewritingClearsABadSectorUnlessItStaysBad) {
     EXPECT_EQ(stillBad.blocks, 0u);
 }
 
+TEST_F(StorageTest, CorruptedSectorWriteIsAcceptedButReadsBackChanged) {
+    DriveConfig config;
+    config.corruptedSectorWrites = {101};
+    Power(config);
+    const std::vector<uint8_t> data = Pattern(3, 5);
+    const HostResult write = Write(100, data);
+    EXPECT_EQ(write.status, kReady);
+    EXPECT_EQ(write.error, 0);
+    const HostResult read = Read(100, 3);
+    ASSERT_EQ(read.status, kReady);
+    ASSERT_EQ(read.data.size(), data.size());
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const uint8_t expected = i == 2 * 512 - 1 ? static_cast<uint8_t>(data[i] ^ 0xFF) : data[i];
+        EXPECT_EQ(read.data[i], expected) << "byte " << i;
+    }
+}
+
 TEST_F(StorageTest, StateCarriesLogsSectorsAndRemainingFaultsToTheNextRun) {
     DriveConfig config;
     config.sectorFaults = {SectorFault{.lba = 10}, SectorFault{.lba = 20}};

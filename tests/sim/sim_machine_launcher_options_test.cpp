@@ -28,6 +28,27 @@ TEST(LauncherOptions, MachineOptionsThenHdvxArguments)
     EXPECT_EQ(o.hdvxArguments, (std::vector<std::string>{"S", "--machine"}));
 }
 
+TEST(LauncherOptions, SpeedAndScreenAtCommandTakeNumbers)
+{
+    const struct {
+        std::vector<const char*> args;
+        double speed;
+        uint64_t command;
+    } cases[] = {
+        {{"--speed", "10", "--screen", "s.txt", "--screen-at-command", "2500"}, 10.0, 2500},
+        {{"--speed=0.5", "--screen=s.txt", "--screen-at-command=1"}, 0.5, 1},
+        {{"--speed", "0.01", "--screen", "s.txt", "--screen-at-command", "18446744073709551615"}, 0.01,
+         18446744073709551615u},
+        {{"--speed", "1000000", "--screen", "s.txt", "--screen-at-command", "7"}, 1000000.0, 7},
+    };
+    for (const auto& c : cases) {
+        const sim::LauncherParse parse = Parse(c.args);
+        ASSERT_TRUE(parse.error.empty()) << parse.error;
+        EXPECT_EQ(parse.options.speed, c.speed);
+        EXPECT_EQ(parse.options.screenAtCommand, c.command);
+    }
+}
+
 TEST(LauncherOptions, DefaultsWithoutOptions)
 {
     const sim::LauncherParse parse = Parse({});
@@ -35,6 +56,8 @@ TEST(LauncherOptions, DefaultsWithoutOptions)
     EXPECT_EQ(parse.options.machine, "default");
     EXPECT_FALSE(parse.options.headless);
     EXPECT_FALSE(parse.options.keys);
+    EXPECT_FALSE(parse.options.speed) << "unpaced";
+    EXPECT_FALSE(parse.options.screenAtCommand);
     EXPECT_TRUE(parse.options.hdvxArguments.empty());
 }
 
@@ -52,6 +75,16 @@ TEST(LauncherOptions, BadOptionsAreNamed)
         {{"S"}, "S"},
         {{"--keys", "ENTER", "--key-file", "k.txt"}, "--key-file"},
         {{"-h"}, "-h"},
+        {{"--speed", "0"}, "--speed"},
+        {{"--speed", "-1"}, "--speed"},
+        {{"--speed", "fast"}, "--speed"},
+        {{"--speed", "1e3"}, "--speed"},
+        {{"--speed", "inf"}, "--speed"},
+        {{"--speed", "2000000"}, "--speed"},
+        {{"--speed", "2", "--speed=3"}, "--speed"},
+        {{"--screen", "s.txt", "--screen-at-command", "0"}, "--screen-at-command"},
+        {{"--screen", "s.txt", "--screen-at-command", "12x"}, "--screen-at-command"},
+        {{"--screen-at-command", "100"}, "--screen-at-command needs --screen"},
     };
     for (const auto& c : cases) {
         const sim::LauncherParse parse = Parse(c.args);

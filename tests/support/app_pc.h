@@ -26,7 +26,13 @@ public:
     // failAllocation: the 1-based number of the heap block the machine
     // refuses; the transfer buffers are blocks 1 and 2.
     explicit AppPc(const Drive& drive, uint64_t failAllocation = 0)
-        : SimPc(OneDriveMachine(drive, failAllocation)), app(std::make_unique<CHdvx>())
+        : AppPc(OneDriveMachine(drive, failAllocation))
+    {
+    }
+
+    // A machine whose drive under test is at the primary master.
+    explicit AppPc(const sim::MachineDescription& description)
+        : SimPc(description), app(std::make_unique<CHdvx>())
     {
         app->m_cmdBase[0] = ata::kPrimaryCommandBase;
         app->m_ctlBase[0] = ata::kPrimaryControlPort;

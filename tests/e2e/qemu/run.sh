@@ -44,50 +44,63 @@ log() { printf '%s\n' "$*" >&2; }
 
 # --- what the test needs on the host -----------------------------------------
 
+as_root() {
+    if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
+}
+
 ensure_packages() {
-    local wanted=(qemu-system-x86 busybox-static cpio tmux) missing=() p sudo_cmd=""
+    local wanted=(qemu-system-x86 busybox-static cpio tmux) missing=() p
     for p in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     ((${#missing[@]})) || return 0
-    [[ $(id -u) -eq 0 ]] || sudo_cmd="sudo"
     log "installing ${missing[*]}"
-    $sudo_cmd apt-get update -q >/dev/null
-    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+    as_root apt-get update -q >/dev/null &&
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" \
+            >/dev/null
+}
+
+kernel_package() {
+    apt-cache depends linux-image-amd64 2>/dev/null | awk '/Depends: linux-image-[0-9]/ {print $2; exit}'
 }
 
 # The image of Debian's current kernel package and the modules of the ATA
 # driver for the case that binds it. Prints the folder that holds them.
 fetch_kernel() {
     local package dir tmp
-    package=$(apt-cache depends linux-image-amd64 2>/dev/null | awk '/Depends: linux-image-[0-9]/ {print $2; exit}')
+    package=$(kernel_package)
     if [[ -z "$package" ]]; then
-        apt-get update -q >/dev/null
-        package=$(apt-cache depends linux-image-amd64 | awk '/Depends: linux-image-[0-9]/ {print $2; exit}')
+        as_root apt-get update -q >/dev/null || return 1
+        package=$(kernel_package)
     fi
     [[ -n "$package" ]] || { log "no Debian kernel package found (apt-cache depends linux-image-amd64)"; return 1; }
     dir="$cache/$package"
-    if [[ ! -f "$dir/complete" ]]; then
-        log "fetching $package"
-        tmp=$(mktemp -d "$cache/download.XXXXXX")
-        (cd "$tmp" && apt-get download -q -o APT::Sandbox::User=root "$package" >/dev/null)
-        mkdir -p "$tmp/root"
-        dpkg-deb --fsys-tarfile "$tmp"/*.deb | tar -x -C "$tmp/root" --wildcards './boot/vmlinuz-*' \
+    [[ -f "$dir/complete" ]] && { echo "$dir"; return 0; }
+    log "fetching $package"
+    tmp=$(mktemp -d "$cache/download.XXXXXX")
+    if ! (cd "$tmp" && apt-get download -q -o APT::Sandbox::User=root "$package" >/dev/null) ||
+        ! mkdir -p "$tmp/root" ||
+        ! dpkg-deb --fsys-tarfile "$tmp"/*.deb | tar -x -C "$tmp/root" --wildcards './boot/vmlinuz-*' \
             './lib/modules/*/kernel/drivers/scsi/scsi_common.ko' './lib/modules/*/kernel/drivers/scsi/scsi_mod.ko' \
-            './lib/modules/*/kernel/drivers/ata/libata.ko' './lib/modules/*/kernel/drivers/ata/ata_piix.ko'
-        rm -rf "$dir"
-        mkdir -p "$dir/modules"
-        cp "$tmp"/root/boot/vmlinuz-* "$dir/vmlinuz"
-        find "$tmp/root/lib/modules" -name '*.ko' -exec cp {} "$dir/modules/" \;
+            './lib/modules/*/kernel/drivers/ata/libata.ko' './lib/modules/*/kernel/drivers/ata/ata_piix.ko'; then
         rm -rf "$tmp"
-        touch "$dir/complete"
+        log "cannot fetch and unpack $package"
+        return 1
     fi
-    echo "$dir"
+    find "$cache" -maxdepth 1 -name 'linux-image-*' -exec rm -rf {} +
+    mkdir -p "$dir/modules" &&
+        cp "$tmp"/root/boot/vmlinuz-* "$dir/vmlinuz" &&
+        find "$tmp/root/lib/modules" -name '*.ko' -exec cp {} "$dir/modules/" \; &&
+        touch "$dir/complete"
+    local status=$?
+    rm -rf "$tmp"
+    ((status == 0)) && echo "$dir"
 }
 
 # busybox, hdvx, the init, the modules, the C.UTF-8 locale (without it a
 # static ncursesw program shows no box-drawing glyphs) and the host's terminfo.
-build_initramfs() {
+build_initramfs() (
+    set -e
     local kernel_dir=$1 stage="$work/initramfs"
     rm -rf "$stage"
     mkdir -p "$stage"/{bin,etc,proc,sys,dev,tmp,lib/modules,usr/lib/locale}
@@ -100,7 +113,7 @@ build_initramfs() {
     cp -r /lib/terminfo "$stage/lib/"
     (cd "$stage" && find . | cpio -o -H newc --quiet) | gzip -1 >"$work/initramfs.gz"
     echo "$work/initramfs.gz"
-}
+)
 
 # --- one VM -------------------------------------------------------------------
 
@@ -275,7 +288,7 @@ case_driver_bound() {
 
 # --- the interactive case, through tmux -----------------------------------------
 
-tmux_cmd() { tmux -L "$TMUX_SOCKET" "$@"; }
+tmux_cmd() { env -u TMUX tmux -L "$TMUX_SOCKET" "$@"; }
 
 # Waits until the guest's screen shows the text; keeps the screen in FILE.
 wait_screen() {
@@ -369,10 +382,10 @@ for name in "${selected[@]}"; do
     declare -F "case_$name" >/dev/null || { echo "run.sh: no case named $name" >&2; exit 2; }
 done
 
-ensure_packages
-KERNEL_DIR=$(fetch_kernel)
+ensure_packages || { echo "FAIL: cannot install qemu-system-x86, busybox-static, cpio and tmux"; exit 1; }
+KERNEL_DIR=$(fetch_kernel) || { echo "FAIL: no guest kernel: Debian's kernel package could not be fetched"; exit 1; }
 KERNEL="$KERNEL_DIR/vmlinuz"
-INITRAMFS=$(build_initramfs "$KERNEL_DIR")
+INITRAMFS=$(build_initramfs "$KERNEL_DIR") || { echo "FAIL: cannot build the guest's initramfs"; exit 1; }
 log "QEMU end-to-end cases in $work"
 
 for name in "${selected[@]}"; do

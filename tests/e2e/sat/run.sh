@@ -68,8 +68,12 @@ expect_tagged_stderr() {
 same_outcome() {
     local dir=$1 limit=$2 args=$3 want=$4 disk=$5 direct sat
     mkdir -p "$dir/direct" "$dir/sat"
-    run_automatic "$dir/direct" "$limit" auto "$args" "$disk" || return 1
-    run_automatic "$dir/sat" "$limit" sat "/dev/sg0,--,$args" "$disk" || return 1
+    run_automatic "$dir/direct" "$limit" auto "$args" "$disk" >"$dir/direct/boot" &
+    direct=$!
+    run_automatic "$dir/sat" "$limit" sat "/dev/sg0,--,$args" "$disk" >"$dir/sat/boot" &
+    sat=$!
+    wait "$direct" || { cat "$dir/direct/boot"; return 1; }
+    wait "$sat" || { cat "$dir/sat/boot"; return 1; }
     direct=$(marker "$dir/direct" HDVX-EXIT)
     sat=$(marker "$dir/sat" HDVX-EXIT)
     [[ -n "$direct" && -n "$sat" ]] || fail "a run never ended (direct '$direct', sat '$sat'; see $dir/*/console.txt)" ||

@@ -1,0 +1,118 @@
+// hdvx-sim's own options as a person uses them: a screen taken while a test
+// runs, and a run paced to the wall clock that computes what an unpaced one does.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+#ifndef HDVX_SIM_PROGRAM
+#define HDVX_SIM_PROGRAM ""
+#endif
+
+// The disclaimer, ENTER on drive 00 (the QUICK TEST), ESC at the offer, OK,
+// then quit from the list.
+constexpr const char* kQuickTestKeys =
+    "@t=1 SPACE @t=2 ENTER @t=100 ENTER @t=2000 ESC @t=3000 ENTER @t=4000 ESC @t=5000 ENTER";
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class SimLauncher : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::string(HDVX_SIM_PROGRAM).empty()) {
+            GTEST_SKIP() << "hdvx-sim is missing";
+        }
+        char pattern[] = "/tmp/hdvx-launcher-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+    }
+
+    void TearDown() override
+    {
+        if (!m_dir.empty()) {
+            std::system(("rm -rf " + m_dir).c_str());
+        }
+    }
+
+    // The exit status; stdout and stderr go to files of the run's name.
+    int Run(const std::string& name, const std::string& options)
+    {
+        const std::string command = std::string(HDVX_SIM_PROGRAM) + " " + options + " >" + Path(name + ".out") +
+                                    " 2>" + Path(name + ".err");
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string Path(const std::string& file) const { return m_dir + "/" + file; }
+
+    std::string m_dir;
+};
+
+TEST_F(SimLauncher, ScreenAtCommandShowsTheRunningTest)
+{
+    ASSERT_EQ(Run("at", "--keys '" + std::string(kQuickTestKeys) + "' --screen " + Path("at.txt") +
+                            " --screen-at-command 2000"),
+              0);
+    EXPECT_EQ(ReadFile(Path("at.err")), "");
+    const std::vector<std::string> screen = Lines(ReadFile(Path("at.txt")));
+    ASSERT_EQ(screen.size(), 51u);
+    // The outer and inner scans are done; the seek test of the default
+    // machine's 80 GB drive runs from its 1,636th command to its 2,636th.
+    EXPECT_NE(screen[9].find("QUICK TEST"), std::string::npos) << screen[9];
+    EXPECT_NE(screen[14].find("[o] Media Scan for Inner Area (LBA last 50MB)"), std::string::npos) << screen[14];
+    EXPECT_NE(screen[15].find("[ ] Fundamental Seek Test (Random Seek and Random Read)"), std::string::npos)
+        << screen[15];
+    EXPECT_NE(screen[16].find("[ ] Post-SMART Check"), std::string::npos) << screen[16];
+
+    // Beyond the run's last command: the final screen, and a note.
+    ASSERT_EQ(Run("final", "--keys '" + std::string(kQuickTestKeys) + "' --screen " + Path("final.txt")), 0);
+    ASSERT_EQ(Run("late", "--keys '" + std::string(kQuickTestKeys) + "' --screen " + Path("late.txt") +
+                              " --screen-at-command 999999"),
+              0);
+    EXPECT_EQ(ReadFile(Path("late.txt")), ReadFile(Path("final.txt")));
+    EXPECT_NE(ReadFile(Path("late.err")).find("not 999999"), std::string::npos) << ReadFile(Path("late.err"));
+}
+
+// Pacing only holds the run back: the same commands at the same virtual
+// times, the same exit code and record.
+TEST_F(SimLauncher, PacedRunComputesWhatAnUnpacedRunDoes)
+{
+    ASSERT_EQ(Run("unpaced", "--machine clean --trace " + Path("unpaced.trace") + " --state " +
+                                 Path("unpaced.json") + " -- S"),
+              0);
+    ASSERT_EQ(Run("paced", "--machine clean --speed 1000000 --trace " + Path("paced.trace") + " --state " +
+                               Path("paced.json") + " -- S"),
+              0);
+    const std::string trace = ReadFile(Path("unpaced.trace"));
+    EXPECT_GT(Lines(trace).size(), 1000u);
+    EXPECT_EQ(ReadFile(Path("paced.trace")), trace);
+    EXPECT_EQ(ReadFile(Path("paced.json")), ReadFile(Path("unpaced.json")));
+}
+
+}  // namespace
