@@ -15,7 +15,7 @@ uint8_t Notice(uint8_t ask, uint8_t code, uint8_t use, const char* model, uint8_
 {
     const char suffix[2] = {'B', '7'};
     return CDispCtl::ShowResultNotice(2, 15, 14, 14, "P A S S", 2, kLines, ask, code, use, 13, model,
-                                      0xA101, suffix, number, -42);
+                                      0xA101, suffix, number, 40000);
 }
 
 TEST_F(ResultNoticeTest, ShowsTitleLinesAndTheErrorCode)
@@ -52,11 +52,12 @@ TEST_F(ResultNoticeTest, UseLineShowsAtMost20CharactersOfTheModel)
     EXPECT_EQ(TextOf(s, 15, 13, 42), "You can now use your " + model.substr(0, 20) + " ");
 }
 
-TEST_F(ResultNoticeTest, NumberLineShowsTheSignedNumber)
+// The number is an estimate in minutes: above 32,767 it must not turn negative.
+TEST_F(ResultNoticeTest, NumberLineShowsTheUnsignedNumber)
 {
     PressKeys({keys::kWordEnter});
     Notice(0, 0, 0, nullptr, 1);
-    EXPECT_EQ(TextOf(console.screensAtRead[0], 15, 13, 4), "-42 ");
+    EXPECT_EQ(TextOf(console.screensAtRead[0], 15, 13, 6), "40000 ");
 }
 
 TEST_F(ResultNoticeTest, AnyKeyAcknowledgesTheOkNotice)
