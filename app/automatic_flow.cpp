@@ -5,19 +5,14 @@
 #include "app/configuration_list.h"
 #include "app/program_entry.h"
 #include "app/result_codes.h"
+#include "app/run_limits.h"
 #include "app/screen_parts.h"
+#include "ata/ata_regs.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr uint32_t kReadBufferBytes = 65536;
-constexpr uint32_t kWriteBufferBytes = 32768;
 constexpr uint16_t kAutomaticPositions = 4;
-constexpr uint16_t kSurveyTimeoutSec = 2;
-constexpr uint16_t kTestTimeoutSec = 60;
-constexpr uint32_t kLargest28BitLba = 0x0FFFFFFF;
-constexpr uint16_t kLegacyPrimaryBase = 0x1F0;
-constexpr uint16_t kLegacySecondaryBase = 0x170;
 
 // Exit codes besides the detail codes of recorded outcomes.
 constexpr uint16_t kExitPassed = 0;
@@ -30,12 +25,30 @@ constexpr uint16_t kExitNoMemory = 246;
 // Not an exit code: drive 0 can be tested.
 constexpr uint16_t kDriveUsable = 0xFFFF;
 
+// Records drive 0's outcome of a test and returns its exit code. A bad block
+// fails the automatic mode: passed is then cleared.
+uint16_t RecordOutcome(CHdvx& app, uint8_t& passed, uint8_t failedStage, uint8_t passedStage)
+{
+    if (!passed) {
+        const uint8_t detail = app.FailureDetail(failedStage);
+        app.RecordResult(0, 0, failedStage, detail);
+        return detail;
+    }
+    if (app.m_badBlockCount >= 1) {
+        app.RecordResult(0, 0, failedStage, resultcode::kTooManyBadBlocks);
+        passed = 0;
+        return resultcode::kTooManyBadBlocks;
+    }
+    app.RecordResult(0, 1, passedStage, resultcode::kPassed);
+    return kExitPassed;
+}
+
 }  // namespace
 
 uint16_t CHdvx::RunAutomatic(uint8_t runMode)
 {
     ShowTitleBanner();
-    if (!AllocBuffers(kReadBufferBytes, kWriteBufferBytes)) {
+    if (!AllocBuffers(runlimits::kReadBufferBytes, runlimits::kWriteBufferBytes)) {
         return kExitNoMemory;
     }
     m_driveTable =
@@ -64,13 +77,13 @@ uint16_t CHdvx::CheckDriveZero()
     for (uint16_t i = 1; i < kAutomaticPositions; ++i) {
         m_driveTable[i].kind = configlist::kKindNoDrive;
     }
-    m_timeoutSec = kSurveyTimeoutSec;
+    m_timeoutSec = runlimits::kSurveyTimeoutSec;
     if (PeekKey() != 0) {
         ReadKeyWord();
     }
     ScanControllers();
     SelectDrive(0);
-    if (m_cmdBase[0] != kLegacyPrimaryBase || m_cmdBase[1] != kLegacySecondaryBase) {
+    if (m_cmdBase[0] != ata::kPrimaryCommandBase || m_cmdBase[1] != ata::kSecondaryCommandBase) {
         return kExitDriveUnusable;
     }
     m_controllerCount = 1;
@@ -96,7 +109,7 @@ uint16_t CHdvx::CheckDriveZero()
 // each test.
 uint16_t CHdvx::TestDriveZero(uint8_t runMode)
 {
-    m_timeoutSec = kTestTimeoutSec;
+    m_timeoutSec = runlimits::kTestTimeoutSec;
     FlushKeys();
     screen::DrawDesktop(screen::kDesktopAboveStatus);
     screen::DrawStatusLine();
@@ -108,23 +121,13 @@ uint16_t CHdvx::TestDriveZero(uint8_t runMode)
     m_failClass = 0;
     m_badBlockWarning = 0;
     m_userAbort = 0;
-    m_lba48 = m_capacity > kLargest28BitLba ? 1 : 0;
+    m_lba48 = m_capacity > runlimits::kLargest28BitLba ? 1 : 0;
 
     uint8_t quick = RunQuickTest(0);
     if (m_userAbort) {
         return kExitQuickAborted;
     }
-    uint16_t exitCode = kExitPassed;
-    if (!quick) {
-        exitCode = FailureDetail(resultcode::kQuickFailed);
-        RecordResult(0, 0, resultcode::kQuickFailed, static_cast<uint8_t>(exitCode));
-    } else if (m_badBlockCount >= 1) {
-        RecordResult(0, 0, resultcode::kQuickFailed, resultcode::kTooManyBadBlocks);
-        exitCode = resultcode::kTooManyBadBlocks;
-        quick = 0;
-    } else {
-        RecordResult(0, 1, resultcode::kQuickPassed, resultcode::kPassed);
-    }
+    uint16_t exitCode = RecordOutcome(*this, quick, resultcode::kQuickFailed, resultcode::kQuickPassed);
     ComputeTestTimes(m_quickStart, m_quickEnd, m_quickElapsed);
     if (!SaveRecord(0)) {
         return resultcode::kSaveRecordFailed;
@@ -141,16 +144,7 @@ uint16_t CHdvx::TestDriveZero(uint8_t runMode)
     if (m_userAbort) {
         return kExitComprehensiveAborted;
     }
-    if (!comprehensive) {
-        exitCode = FailureDetail(resultcode::kCompFailed);
-        RecordResult(0, 0, resultcode::kCompFailed, static_cast<uint8_t>(exitCode));
-    } else if (m_badBlockCount >= 1) {
-        RecordResult(0, 0, resultcode::kCompFailed, resultcode::kTooManyBadBlocks);
-        exitCode = resultcode::kTooManyBadBlocks;
-        comprehensive = 0;
-    } else {
-        RecordResult(0, 1, resultcode::kCompPassed, resultcode::kPassed);
-    }
+    exitCode = RecordOutcome(*this, comprehensive, resultcode::kCompFailed, resultcode::kCompPassed);
     ComputeTestTimes(m_compStart, m_compEnd, m_compElapsed);
     if (!SaveRecord(0)) {
         RecordResult(0, 0, resultcode::kCompFailed, resultcode::kSaveRecordFailed);

@@ -3,14 +3,12 @@
 #include <memory>
 
 #include "app/configuration_list.h"
+#include "app/run_limits.h"
 #include "app/screen_parts.h"
 #include "platform/platform.h"
 #include "ui/drawing.h"
 
 namespace {
-
-constexpr uint16_t kSurveyTimeoutSec = 2;
-constexpr uint16_t kTestTimeoutSec = 60;
 
 constexpr uint8_t kTrackFirstColumn = 20;
 constexpr uint8_t kTrackCells = 40;
@@ -134,7 +132,7 @@ void CHdvx::ShowSurveyScreen()
 void CHdvx::SurveyDrives(ConfigurationList& list)
 {
     ShowSurveyScreen();
-    m_timeoutSec = kSurveyTimeoutSec;
+    m_timeoutSec = runlimits::kSurveyTimeoutSec;
     for (uint16_t p = 0; p < list.slotCount; ++p) {
         if (PeekKey() != 0) {
             ReadKeyWord();
@@ -146,7 +144,7 @@ void CHdvx::SurveyDrives(ConfigurationList& list)
         EnterDrive(list, position, ProbeDrive(position));
         PaintSurveyProgress(static_cast<uint16_t>(p + 1), list.slotCount);
     }
-    m_timeoutSec = kTestTimeoutSec;
+    m_timeoutSec = runlimits::kTestTimeoutSec;
 }
 
 uint8_t CHdvx::ProbeDrive(uint8_t position)

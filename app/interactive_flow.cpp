@@ -1,9 +1,8 @@
 #include "app/configuration_list.h"
+#include "app/run_limits.h"
 
 namespace {
 
-constexpr uint32_t kReadBufferBytes = 65536;
-constexpr uint32_t kWriteBufferBytes = 32768;
 constexpr uint8_t kNormalEnd = 0;
 constexpr uint8_t kNoMemory = 1;
 constexpr uint16_t kPositionsPerController = 4;
@@ -15,7 +14,7 @@ uint8_t CHdvx::RunInteractive()
     if (!ShowDisclaimer()) {
         return kNormalEnd;
     }
-    if (!AllocBuffers(kReadBufferBytes, kWriteBufferBytes)) {
+    if (!AllocBuffers(runlimits::kReadBufferBytes, runlimits::kWriteBufferBytes)) {
         return kNoMemory;
     }
     m_controllerCount = ScanControllers();

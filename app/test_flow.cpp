@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "app/result_codes.h"
+#include "app/run_limits.h"
 #include "app/screen_parts.h"
 #include "app/test_notices.h"
 #include "ui/drawing.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr uint16_t kSecurityLocked = 0x0004;
-constexpr uint32_t kLargest28BitLba = 0x0FFFFFFF;
 // A COMPREHENSIVE TEST tolerates fewer bad blocks than this.
 constexpr uint8_t kComprehensiveBadBlockLimit = 5;
 
@@ -41,7 +41,7 @@ void CHdvx::PrepareTestDrive(uint8_t position)
     RefineFamily();
     m_snapshotCount = 0;
     ClearSnapshots();
-    m_lba48 = m_capacity > kLargest28BitLba ? 1 : 0;
+    m_lba48 = m_capacity > runlimits::kLargest28BitLba ? 1 : 0;
 }
 
 void CHdvx::ClearSnapshots()

@@ -28,6 +28,24 @@ bool TimedOut(uint8_t errorClass)
     return errorClass == kErrorBsyClearTimeout || errorClass == kErrorDeviceNotReady;
 }
 
+// The bytes issued and returned registers share: count to device, and in
+// the 48-bit form the previous bytes of count and LBA.
+template <typename Regs>
+void PutTaskFile(const Regs& regs, bool lba48, uint8_t* b)
+{
+    b[kByteCount] = regs.count;
+    b[kByteLbaLow] = regs.lbaLow;
+    b[kByteLbaMid] = regs.lbaMid;
+    b[kByteLbaHigh] = regs.lbaHigh;
+    b[kByteDevice] = regs.device;
+    if (lba48) {
+        b[kByteCountHob] = regs.countHob;
+        b[kByteLbaLowHob] = regs.lbaLowHob;
+        b[kByteLbaMidHob] = regs.lbaMidHob;
+        b[kByteLbaHighHob] = regs.lbaHighHob;
+    }
+}
+
 }  // namespace
 
 RegSnapshot CHdvx::TakeSnapshot(SnapshotKind kind)
@@ -36,34 +54,16 @@ RegSnapshot CHdvx::TakeSnapshot(SnapshotKind kind)
     uint8_t* b = snapshot.bytes;
     b[kBytePhase] = m_phase;
     if (kind == kSnapshotIssued) {
+        PutTaskFile(m_cmdRegs, m_lba48, b);
         b[kByteFeatureOrError] = m_cmdRegs.feature;
-        b[kByteCount] = m_cmdRegs.count;
-        b[kByteLbaLow] = m_cmdRegs.lbaLow;
-        b[kByteLbaMid] = m_cmdRegs.lbaMid;
-        b[kByteLbaHigh] = m_cmdRegs.lbaHigh;
-        b[kByteDevice] = m_cmdRegs.device;
         b[kByteCommandOrStatus] = m_cmdRegs.command;
         if (m_lba48) {
             b[kByteFeatureHob] = m_cmdRegs.featureHob;
-            b[kByteCountHob] = m_cmdRegs.countHob;
-            b[kByteLbaLowHob] = m_cmdRegs.lbaLowHob;
-            b[kByteLbaMidHob] = m_cmdRegs.lbaMidHob;
-            b[kByteLbaHighHob] = m_cmdRegs.lbaHighHob;
         }
-        return snapshot;
-    }
-    b[kByteFeatureOrError] = m_retRegs.error;
-    b[kByteCount] = m_retRegs.count;
-    b[kByteLbaLow] = m_retRegs.lbaLow;
-    b[kByteLbaMid] = m_retRegs.lbaMid;
-    b[kByteLbaHigh] = m_retRegs.lbaHigh;
-    b[kByteDevice] = m_retRegs.device;
-    b[kByteCommandOrStatus] = m_retRegs.status;
-    if (m_lba48) {
-        b[kByteCountHob] = m_retRegs.countHob;
-        b[kByteLbaLowHob] = m_retRegs.lbaLowHob;
-        b[kByteLbaMidHob] = m_retRegs.lbaMidHob;
-        b[kByteLbaHighHob] = m_retRegs.lbaHighHob;
+    } else {
+        PutTaskFile(m_retRegs, m_lba48, b);
+        b[kByteFeatureOrError] = m_retRegs.error;
+        b[kByteCommandOrStatus] = m_retRegs.status;
     }
     return snapshot;
 }

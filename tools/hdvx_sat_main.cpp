@@ -15,13 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/program_entry.h"
 #include "consoles/headless_console.h"
 #include "consoles/terminal_console.h"
 #include "machines/sat/device_opening.h"
 #include "machines/sat/sat_machine.h"
 #include "machines/sat/sat_options.h"
 #include "platform/platform.h"
+#include "tools/run_hdvx.h"
 
 namespace {
 
@@ -118,12 +118,5 @@ int main(int argc, char** argv)
     std::atexit(CloseTerminal);
     platform::Install(run.machine.get(), run.console);
 
-    std::vector<std::string> arguments{"HDVX"};
-    arguments.insert(arguments.end(), parse.options.hdvxArguments.begin(), parse.options.hdvxArguments.end());
-    std::vector<char*> hdvxArgv;
-    for (std::string& argument : arguments) {
-        hdvxArgv.push_back(argument.data());
-    }
-    hdvxArgv.push_back(nullptr);
-    std::exit(HdvxMain(static_cast<int>(arguments.size()), hdvxArgv.data()));
+    std::exit(RunHdvx(parse.options.hdvxArguments));
 }

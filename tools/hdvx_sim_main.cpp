@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/program_entry.h"
 #include "consoles/headless_console.h"
 #include "consoles/screen_dump.h"
 #include "consoles/terminal_console.h"
@@ -26,6 +25,7 @@
 #include "machines/sim/sim_machine.h"
 #include "machines/sim/wall_clock_pacer.h"
 #include "platform/platform.h"
+#include "tools/run_hdvx.h"
 
 namespace {
 
@@ -285,12 +285,5 @@ int main(int argc, char** argv)
     PaceToWallClock(run);
     platform::Install(run.machine.get(), run.console);
 
-    std::vector<std::string> arguments{"HDVX"};
-    arguments.insert(arguments.end(), run.options.hdvxArguments.begin(), run.options.hdvxArguments.end());
-    std::vector<char*> hdvxArgv;
-    for (std::string& argument : arguments) {
-        hdvxArgv.push_back(argument.data());
-    }
-    hdvxArgv.push_back(nullptr);
-    std::exit(HdvxMain(static_cast<int>(arguments.size()), hdvxArgv.data()));
+    std::exit(RunHdvx(run.options.hdvxArguments));
 }

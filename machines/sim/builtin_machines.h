@@ -1,4 +1,5 @@
-// The machines embedded in hdvx-sim, chosen with --machine NAME.
+// The machines embedded in hdvx-sim, chosen with --machine NAME: the files
+// machines/sim/builtin/NN-name.json, compiled in at build time.
 #pragma once
 
 #include <span>
@@ -12,6 +13,7 @@ struct BuiltinMachine {
     std::string_view json;
 };
 
+// In the order of the files' numbers.
 std::span<const BuiltinMachine> BuiltinMachines();
 // Null when no built-in machine has the name.
 const BuiltinMachine* FindBuiltinMachine(std::string_view name);

@@ -20,6 +20,26 @@ constexpr uint64_t kMaxLogSectors = 255;
     throw DescriptionError(path + ": " + message);
 }
 
+// A list given replaces the whole default list.
+template <typename Entry, typename ReadEntry>
+void ReadSmartList(JsonFields& smart, const char* name, std::vector<Entry>& list, ReadEntry readEntry)
+{
+    if (!smart.Has(name)) {
+        return;
+    }
+    list.clear();
+    smart.Array(name, [&list, &readEntry](const nlohmann::json& value, const std::string& path) {
+        JsonFields fields(value, path);
+        Entry entry;
+        readEntry(fields, entry);
+        fields.RejectUnknown();
+        list.push_back(entry);
+    });
+    if (list.size() > kSmartEntries) {
+        Fail(smart.PathOf(name), "at most 30 entries");
+    }
+}
+
 void ReadSmart(JsonFields& smart, DriveConfig& config)
 {
     std::size_t status = 0;
@@ -29,43 +49,25 @@ void ReadSmart(JsonFields& smart, DriveConfig& config)
     if (config.smartExceededFromReturnStatus != 0 && config.smartStatus == SmartStatus::kThresholdExceeded) {
         Fail(smart.PathOf("exceededFromReturnStatus"), "excludes \"status\": \"thresholdExceeded\"");
     }
-    if (smart.Has("attributes")) {
-        config.smartAttributes.clear();
-    }
-    smart.Array("attributes", [&config](const nlohmann::json& value, const std::string& path) {
-        JsonFields fields(value, path);
-        SmartAttributeEntry entry;
-        fields.Unsigned("id", entry.id);
-        fields.Unsigned("flags", entry.flags);
-        fields.Unsigned("value", entry.value);
-        fields.Unsigned("worst", entry.worst);
-        fields.UnsignedUpTo("raw", entry.raw, 0xFFFFFFFFFFFF);
-        fields.RejectUnknown();
-        config.smartAttributes.push_back(entry);
-    });
+    ReadSmartList(smart, "attributes", config.smartAttributes,
+                  [](JsonFields& fields, SmartAttributeEntry& entry) {
+                      fields.Unsigned("id", entry.id);
+                      fields.Unsigned("flags", entry.flags);
+                      fields.Unsigned("value", entry.value);
+                      fields.Unsigned("worst", entry.worst);
+                      fields.UnsignedUpTo("raw", entry.raw, 0xFFFFFFFFFFFF);
+                  });
     smart.Object("statusRegisters", [&config](JsonFields& f) {
         SmartStatusRegisters& fixed = config.smartStatusRegisters;
         fixed.enabled = true;
         f.Unsigned("lbaMid", fixed.lbaMid);
         f.Unsigned("lbaHigh", fixed.lbaHigh);
     });
-    if (smart.Has("thresholds")) {
-        config.smartThresholds.clear();
-    }
-    smart.Array("thresholds", [&config](const nlohmann::json& value, const std::string& path) {
-        JsonFields fields(value, path);
-        SmartThresholdEntry entry;
-        fields.Unsigned("id", entry.id);
-        fields.Unsigned("threshold", entry.threshold);
-        fields.RejectUnknown();
-        config.smartThresholds.push_back(entry);
-    });
-    if (config.smartAttributes.size() > kSmartEntries) {
-        Fail(smart.PathOf("attributes"), "at most 30 entries");
-    }
-    if (config.smartThresholds.size() > kSmartEntries) {
-        Fail(smart.PathOf("thresholds"), "at most 30 entries");
-    }
+    ReadSmartList(smart, "thresholds", config.smartThresholds,
+                  [](JsonFields& fields, SmartThresholdEntry& entry) {
+                      fields.Unsigned("id", entry.id);
+                      fields.Unsigned("threshold", entry.threshold);
+                  });
 }
 
 void ReadErrorInfo(JsonFields& info, ErrorInfoLayout& layout)
@@ -105,22 +107,6 @@ void ReadTiming(JsonFields& timing, DriveConfig& config)
     }
 }
 
-void ReadSectorFault(const nlohmann::json& value, const std::string& path, DriveConfig& config)
-{
-    JsonFields fields(value, path);
-    SectorFault fault;
-    if (!fields.Has("lba")) {
-        Fail(path + ".lba", "missing");
-    }
-    fields.UnsignedUpTo("lba", fault.lba, config.sectorCount - 1);
-    fields.Unsigned("error", fault.error);
-    fields.Unsigned("senseKey", fault.senseKey);
-    fields.Unsigned("senseCode", fault.senseCode);
-    fields.Bool("staysBadAfterRewrite", fault.staysBadAfterRewrite);
-    fields.RejectUnknown();
-    config.sectorFaults.push_back(fault);
-}
-
 void ReadReadiness(JsonFields& readiness, ReadinessFault& fault)
 {
     std::size_t kind = 0;
@@ -153,7 +139,7 @@ void ReadBufferCorruption(JsonFields& corruption, BufferCorruption& fault)
 void ReadFaults(JsonFields& faults, DriveConfig& config)
 {
     faults.Array("sectors", [&config](const nlohmann::json& value, const std::string& path) {
-        ReadSectorFault(value, path, config);
+        config.sectorFaults.push_back(ReadSectorFault(value, path, config.sectorCount));
     });
     faults.Object("readiness", [&config](JsonFields& f) { ReadReadiness(f, config.readinessFault); });
     faults.ByteSet("drqStuckOpcodes", config.drqStuckOpcodes);
@@ -172,6 +158,22 @@ void ReadFaults(JsonFields& faults, DriveConfig& config)
 }
 
 }  // namespace
+
+SectorFault ReadSectorFault(const nlohmann::json& value, const std::string& path, uint64_t sectorCount)
+{
+    JsonFields fields(value, path);
+    SectorFault fault;
+    if (!fields.Has("lba")) {
+        Fail(path + ".lba", "missing");
+    }
+    fields.UnsignedUpTo("lba", fault.lba, sectorCount - 1);
+    fields.Unsigned("error", fault.error);
+    fields.Unsigned("senseKey", fault.senseKey);
+    fields.Unsigned("senseCode", fault.senseCode);
+    fields.Bool("staysBadAfterRewrite", fault.staysBadAfterRewrite);
+    fields.RejectUnknown();
+    return fault;
+}
 
 DriveConfig ReadDriveConfig(const nlohmann::json& drive, const std::string& path)
 {

@@ -12,5 +12,7 @@ namespace sim {
 
 // Throws DescriptionError naming the field.
 DriveConfig ReadDriveConfig(const nlohmann::json& drive, const std::string& path);
+// An unreadable sector of a drive of sectorCount sectors; its lba is required.
+SectorFault ReadSectorFault(const nlohmann::json& value, const std::string& path, uint64_t sectorCount);
 
 }  // namespace sim

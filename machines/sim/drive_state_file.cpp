@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "machines/sim/drive_config_json.h"
 #include "machines/sim/json_fields.h"
 
 namespace sim {
@@ -46,19 +47,6 @@ nlohmann::json StateToJson(const SimDrive& drive)
             {"badSectors", bad}};
 }
 
-SectorFault FaultFromJson(const nlohmann::json& value, const std::string& path)
-{
-    JsonFields fields(value, path);
-    SectorFault fault;
-    fields.Unsigned("lba", fault.lba);
-    fields.Unsigned("error", fault.error);
-    fields.Unsigned("senseKey", fault.senseKey);
-    fields.Unsigned("senseCode", fault.senseCode);
-    fields.Bool("staysBadAfterRewrite", fault.staysBadAfterRewrite);
-    fields.RejectUnknown();
-    return fault;
-}
-
 SimDriveState StateFromJson(const nlohmann::json& value, const std::string& path, const SimDrive& drive)
 {
     JsonFields fields(value, path);
@@ -88,8 +76,8 @@ SimDriveState StateFromJson(const nlohmann::json& value, const std::string& path
             std::copy(data.begin(), data.end(), sector.begin());
         }
     }
-    fields.Array("badSectors", [&state](const nlohmann::json& fault, const std::string& faultPath) {
-        state.badSectors.push_back(FaultFromJson(fault, faultPath));
+    fields.Array("badSectors", [&state, &drive](const nlohmann::json& fault, const std::string& faultPath) {
+        state.badSectors.push_back(ReadSectorFault(fault, faultPath, drive.Config().sectorCount));
     });
     fields.RejectUnknown();
     return state;

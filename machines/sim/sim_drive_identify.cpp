@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "machines/sim/sector_checksum.h"
+
 namespace sim {
 namespace {
 
@@ -118,11 +120,7 @@ void PutCommandSets(uint8_t* sector, const DriveConfig& config, IdentifyFeatures
 
 void PutIntegrity(uint8_t* sector) {
     sector[2 * kWordIntegrity] = kIntegritySignature;
-    uint8_t sum = 0;
-    for (uint32_t i = 0; i < ata::kSectorBytes - 1; ++i) {
-        sum = static_cast<uint8_t>(sum + sector[i]);
-    }
-    sector[ata::kSectorBytes - 1] = static_cast<uint8_t>(-sum);
+    PutSectorChecksum(sector);
 }
 
 }  // namespace

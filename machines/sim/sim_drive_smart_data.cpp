@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "machines/sim/sector_checksum.h"
+
 namespace sim {
 namespace {
 
@@ -27,14 +29,6 @@ void PutRevision(uint8_t* sector) {
     sector[1] = static_cast<uint8_t>(kSmartRevision >> 8);
 }
 
-void PutChecksum(uint8_t* sector) {
-    uint8_t sum = 0;
-    for (uint32_t i = 0; i < ata::kSectorBytes - 1; ++i) {
-        sum = static_cast<uint8_t>(sum + sector[i]);
-    }
-    sector[ata::kSectorBytes - 1] = static_cast<uint8_t>(-sum);
-}
-
 }  // namespace
 
 void BuildSmartDataSector(const DriveConfig& config, uint8_t* sector) {
@@ -55,7 +49,7 @@ void BuildSmartDataSector(const DriveConfig& config, uint8_t* sector) {
     sector[kOfflineCapability] = 0x1B;
     sector[kSmartCapability] = 0x03;
     sector[kErrorLogCapability] = 0x01;
-    PutChecksum(sector);
+    PutSectorChecksum(sector);
 }
 
 void BuildSmartThresholdSector(const DriveConfig& config, uint8_t* sector) {
@@ -66,7 +60,7 @@ void BuildSmartThresholdSector(const DriveConfig& config, uint8_t* sector) {
         entry[0] = config.smartThresholds[i].id;
         entry[1] = config.smartThresholds[i].threshold;
     }
-    PutChecksum(sector);
+    PutSectorChecksum(sector);
 }
 
 }  // namespace sim

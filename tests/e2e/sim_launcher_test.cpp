@@ -1,16 +1,16 @@
 // hdvx-sim's own options as a person uses them: a screen taken while a test
 // runs, and a run paced to the wall clock that computes what an unpaced one does.
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+#include "tests/support/text_file.h"
 
 namespace {
 
@@ -23,23 +23,8 @@ namespace {
 constexpr const char* kQuickTestKeys =
     "@t=1 SPACE @t=2 ENTER @t=100 ENTER @t=2000 ESC @t=3000 ENTER @t=4000 ESC @t=5000 ENTER";
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
+using support::Lines;
+using support::ReadFile;
 
 class SimLauncher : public ::testing::Test {
 protected:
@@ -48,16 +33,8 @@ protected:
         if (std::string(HDVX_SIM_PROGRAM).empty()) {
             GTEST_SKIP() << "hdvx-sim is missing";
         }
-        char pattern[] = "/tmp/hdvx-launcher-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-
-    void TearDown() override
-    {
-        if (!m_dir.empty()) {
-            std::system(("rm -rf " + m_dir).c_str());
-        }
+        m_dir = std::make_unique<support::TempDir>("hdvx-launcher");
+        ASSERT_FALSE(m_dir->Path().empty());
     }
 
     // The exit status; stdout and stderr go to files of the run's name.
@@ -69,9 +46,9 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    std::string Path(const std::string& file) const { return m_dir + "/" + file; }
+    std::string Path(const std::string& file) const { return m_dir->Path(file); }
 
-    std::string m_dir;
+    std::unique_ptr<support::TempDir> m_dir;
 };
 
 TEST_F(SimLauncher, ScreenAtCommandShowsTheRunningTest)

@@ -26,6 +26,19 @@ TEST(IoPortTableTest, NestingFollowsTheIndent)
     EXPECT_EQ(entries[4].name, "PCI conf1");
 }
 
+TEST(IoPortTableTest, LinesThatAreNotRangesAreSkipped)
+{
+    const auto entries = linuxpc::ParseIoPorts("1f0-1f7: no blank before the colon\n"
+                                               "1f0 : no last port\n"
+                                               "-01f7 : no first port\n"
+                                               "100000000-100000007 : past 32 bits\n"
+                                               "ffff0000-ffffffff : \n");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].first, 0xFFFF0000u);
+    EXPECT_EQ(entries[0].last, 0xFFFFFFFFu);
+    EXPECT_EQ(entries[0].name, "");
+}
+
 TEST(IoPortTableTest, PciAddresses)
 {
     EXPECT_TRUE(linuxpc::IsPciAddress("0000:00:01.1"));
@@ -33,6 +46,9 @@ TEST(IoPortTableTest, PciAddresses)
     EXPECT_FALSE(linuxpc::IsPciAddress("PCI Bus 0000:00"));
     EXPECT_FALSE(linuxpc::IsPciAddress("QEMU0002:00"));
     EXPECT_FALSE(linuxpc::IsPciAddress("0000:00:01.8"));
+    EXPECT_FALSE(linuxpc::IsPciAddress("000:00:01.1"));
+    EXPECT_FALSE(linuxpc::IsPciAddress("0000:000:01.1"));
+    EXPECT_FALSE(linuxpc::IsPciAddress("0000:00:01.1 "));
 }
 
 }  // namespace

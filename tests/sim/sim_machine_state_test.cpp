@@ -73,6 +73,10 @@ TEST(SimMachineState, AStateThatDoesNotFitTheMachineIsRefusedByField)
          "state.drives.c0.primary.master.serial: belongs to another drive"},
         {R"({"drives": {"c0.primary.master": {"serial": "SER-A", "rewrittenSectors": {"5": "00"}}}})",
          "state.drives.c0.primary.master.rewrittenSectors.5: a sector holds 512 bytes"},
+        {R"({"drives": {"c0.primary.master": {"serial": "SER-A", "badSectors": [{"lba": 156301488}]}}})",
+         "state.drives.c0.primary.master.badSectors[0].lba: 156301488 is out of range"},
+        {R"({"drives": {"c0.primary.master": {"serial": "SER-A", "badSectors": [{"error": 64}]}}})",
+         "state.drives.c0.primary.master.badSectors[0].lba: missing"},
         {R"({"disks": {}})", "state.disks: unknown field"},
     };
     for (const auto& c : cases) {

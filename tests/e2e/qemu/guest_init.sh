@@ -51,7 +51,12 @@ interactive)
     echo "HDVX-EXIT=$?"
     ;;
 *)
-    echo "HDVX-UNKNOWN-CASE=${hdvx_case:-}"
+    # A run's own cases (HDVX_EXTRA_FILES), with run_headless and args at hand.
+    if [ -f /lib/hdvx-cases.sh ]; then
+        . /lib/hdvx-cases.sh
+    else
+        echo "HDVX-UNKNOWN-CASE=${hdvx_case:-}"
+    fi
     ;;
 esac
 sync

@@ -9,10 +9,10 @@ load_modules() {
     done
 }
 
-# Waits up to 10 s for a device node.
+# Waits up to 30 s for a device node: many VMs on few cores probe slowly.
 wait_node() {
     n=0
-    while [ ! -e "$1" ] && [ $n -lt 100 ]; do
+    while [ ! -e "$1" ] && [ $n -lt 300 ]; do
         sleep 0.1
         n=$((n + 1))
     done

@@ -11,43 +11,15 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../../.." && pwd)
-hdvx=""
-hdvx_sat=""
-cache="$root/build/qemu-cache"
-work=""
-max_jobs=4
-selected=()
-
-usage() { sed -n '7p' "$0" | sed 's/^# *//' >&2; exit 2; }
-
-while (($#)); do
-    case "$1" in
-    --hdvx) hdvx=$2; shift 2 ;;
-    --hdvx-sat) hdvx_sat=$2; shift 2 ;;
-    --cache) cache=$2; shift 2 ;;
-    --work) work=$2; shift 2 ;;
-    --jobs) max_jobs=$2; shift 2 ;;
-    -h|--help) usage ;;
-    -*) echo "run.sh: unknown option $1" >&2; usage ;;
-    *) selected+=("$1"); shift ;;
-    esac
-done
-[[ -n "$hdvx" && -x "$hdvx" ]] || { echo "run.sh: --hdvx must name the built hdvx executable" >&2; exit 2; }
-[[ -n "$hdvx_sat" && -x "$hdvx_sat" ]] || { echo "run.sh: --hdvx-sat must name the built hdvx-sat executable" >&2; exit 2; }
-hdvx=$(realpath "$hdvx")
-hdvx_sat=$(realpath "$hdvx_sat")
-work=${work:-$(mktemp -d /tmp/hdvx-sat-e2e.XXXXXX)}
-mkdir -p "$cache" "$work"
-work=$(realpath "$work")
-
+# shellcheck source=../qemu/harness.sh
+source "$here/../qemu/harness.sh"
+programs=(hdvx hdvx-sat)
+parse_command_line "$@"
 # The guest's SCSI generic driver, and for the mounted case the disk driver
 # and a file system without further dependencies.
-HDVX_EXTRA_MODULES=(drivers/scsi/sg.ko drivers/scsi/sd_mod.ko block/t10-pi.ko lib/crc-t10dif.ko
-    crypto/crct10dif_common.ko crypto/crct10dif_generic.ko lib/crc64.ko lib/crc64-rocksoft.ko
-    crypto/crc64_rocksoft_generic.ko fs/minix/minix.ko)
-# shellcheck source=../qemu/harness.sh
-source "$root/tests/e2e/qemu/harness.sh"
+HDVX_EXTRA_MODULES=(drivers/scsi/sg drivers/scsi/sd_mod block/t10-pi lib/crc-t10dif crypto/crct10dif_common
+    crypto/crct10dif_generic lib/crc64 lib/crc64-rocksoft crypto/crc64_rocksoft_generic fs/minix/minix)
+HDVX_EXTRA_FILES=("$hdvx_sat:/bin/hdvx-sat" "$here/guest_cases.sh:/lib/hdvx-cases.sh")
 
 expect_tagged_exit() {
     local dir=$1 tag=$2 want=$3 got
@@ -64,38 +36,41 @@ expect_tagged_stderr() {
 }
 
 # One drive set, once through hdvx's direct ports and once through
-# hdvx-sat: both must end with the outcome the direct-port test expects.
+# hdvx-sat, in two VMs at once: both must end with the outcome the
+# direct-port test expects.
 same_outcome() {
-    local dir=$1 limit=$2 args=$3 want=$4 disk=$5 direct sat
+    local dir=$1 limit=$2 args=$3 want=$4 disk=$5 direct sat booted=0
     mkdir -p "$dir/direct" "$dir/sat"
     run_automatic "$dir/direct" "$limit" auto "$args" "$disk" >"$dir/direct/boot" &
     direct=$!
     run_automatic "$dir/sat" "$limit" sat "/dev/sg0,--,$args" "$disk" >"$dir/sat/boot" &
     sat=$!
-    wait "$direct" || { cat "$dir/direct/boot"; return 1; }
-    wait "$sat" || { cat "$dir/sat/boot"; return 1; }
+    wait "$direct" || { echo "direct ports:"; cat "$dir/direct/boot"; booted=1; }
+    wait "$sat" || { echo "pass-through:"; cat "$dir/sat/boot"; booted=1; }
+    ((booted == 0)) || return 1
     direct=$(marker "$dir/direct" HDVX-EXIT)
     sat=$(marker "$dir/sat" HDVX-EXIT)
     [[ -n "$direct" && -n "$sat" ]] || fail "a run never ended (direct '$direct', sat '$sat'; see $dir/*/console.txt)" ||
         return 1
     [[ "$direct" == "$sat" ]] || fail "direct ports gave $direct, pass-through gave $sat" || return 1
-    expect_exit "$dir/sat" "$want" && expect_no_output "$dir/sat"
+    echo "direct ports and pass-through: $sat"
+    expect_exit "$dir/sat" "$want" && expect_no_output "$dir/sat" && expect_no_output "$dir/direct"
 }
 
 # --- the cases ----------------------------------------------------------------
 
 # QEMU's own model string: another supplier's drive, 241, on both machines.
-case_same_other_supplier() { same_outcome "$1" 120 S 241 "ide.0:0::QM00001"; }
+case_same_other_supplier() { same_outcome "$1" 120 S "$EXIT_OTHER_SUPPLIER" "ide.0:0::QM00001"; }
 
 # A supported family without a test record: WRITE BUFFER aborted, the QUICK
 # TEST fails in its buffer test, 153, on both machines.
-case_same_quick() { same_outcome "$1" 240 S 153 "ide.0:0:$KORVANE_NO_RECORD:KV00012347"; }
+case_same_quick() { same_outcome "$1" 240 S "$EXIT_QUICK_A199" "ide.0:0:$KORVANE_NO_RECORD:KV00012347"; }
 
 # "S C" ends as "S" does: the COMPREHENSIVE TEST follows only a passed QUICK TEST.
-case_same_quick_comprehensive() { same_outcome "$1" 240 S,C 153 "ide.0:0:$KORVANE_NO_RECORD:KV00012347"; }
+case_same_quick_comprehensive() { same_outcome "$1" 240 S,C "$EXIT_QUICK_A199" "ide.0:0:$KORVANE_NO_RECORD:KV00012347"; }
 
 # A family with its record in log 0xA0: the record cannot be saved, 152.
-case_same_quick_record() { same_outcome "$1" 300 S 152 "ide.0:0:$KORVANE_LOG_A0:KV00054321"; }
+case_same_quick_record() { same_outcome "$1" 300 S "$EXIT_RECORD_NOT_SAVED" "ide.0:0:$KORVANE_LOG_A0:KV00054321"; }
 
 # Two devices: the first one given is drive position 0, which automatic mode
 # tests. sg0 is QEMU's primary master (a KORVANE drive, 153), sg1 its
@@ -103,7 +78,8 @@ case_same_quick_record() { same_outcome "$1" 300 S 152 "ide.0:0:$KORVANE_LOG_A0:
 case_two_devices_in_order() {
     local dir=$1
     run_automatic "$dir" 240 sat-order "" "ide.0:0:$KORVANE_NO_RECORD:KV00012347" "ide.1:0::QM00002" || return 1
-    expect_tagged_exit "$dir" SECOND-FIRST 241 && expect_tagged_exit "$dir" FIRST-SECOND 153
+    expect_tagged_exit "$dir" SECOND-FIRST "$EXIT_OTHER_SUPPLIER" &&
+        expect_tagged_exit "$dir" FIRST-SECOND "$EXIT_QUICK_A199"
 }
 
 # A disk with a mounted file system is refused through its sg node and its
@@ -112,7 +88,8 @@ case_two_devices_in_order() {
 case_mounted_refused() {
     local dir=$1
     truncate -s 512M "$dir/disk0.img"
-    mkfs.minix "$dir/disk0.img" >/dev/null || fail "mkfs.minix failed" || return 1
+    mkfs.minix "$dir/disk0.img" >/dev/null || fail "cannot make a file system on the disk image: mkfs.minix (util-linux)" ||
+        return 1
     run_automatic "$dir" 120 sat-mounted "" "ide.0:0::QM00001" || return 1
     ! grep -q '^HDVX-MOUNT-FAILED$' "$dir/console.txt" || fail "the guest could not mount /dev/sda" || return 1
     expect_tagged_exit "$dir" GENERIC 2 &&
@@ -120,21 +97,10 @@ case_mounted_refused() {
         expect_tagged_stderr "$dir" GENERIC "--allow-writes-to-mounted-disk" &&
         expect_tagged_exit "$dir" DISK 2 &&
         expect_tagged_stderr "$dir" DISK "/dev/sda: in use by this system (/dev/sda on /mnt)" &&
-        expect_tagged_exit "$dir" ALLOWED 241
+        expect_tagged_exit "$dir" ALLOWED "$EXIT_OTHER_SUPPLIER"
 }
 
 # --- running them ---------------------------------------------------------------
 
-all_cases=(same_quick_record same_quick same_quick_comprehensive two_devices_in_order same_other_supplier
-    mounted_refused)
-((${#selected[@]})) || selected=("${all_cases[@]}")
-for name in "${selected[@]}"; do
-    declare -F "case_$name" >/dev/null || { echo "run.sh: no case named $name" >&2; exit 2; }
-done
-
-ensure_packages
-KERNEL_DIR=$(fetch_kernel)
-KERNEL="$KERNEL_DIR/vmlinuz"
-INITRAMFS=$(build_initramfs "$KERNEL_DIR" "$hdvx_sat:/bin/hdvx-sat" "$here/guest_cases.sh:/lib/hdvx-cases.sh")
-log "hdvx-sat QEMU end-to-end cases in $work"
-run_cases "${selected[@]}"
+run_main same_quick_record same_quick same_quick_comprehensive two_devices_in_order same_other_supplier \
+    mounted_refused

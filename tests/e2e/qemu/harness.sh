@@ -1,0 +1,323 @@
+# shellcheck shell=bash
+# The QEMU harness that the end-to-end runs source (tests/e2e/qemu/run.sh,
+# tests/e2e/sat/run.sh): QEMU's emulated PC (i440FX with the PIIX3 IDE
+# controller at 00:01.1, class 0x010180, legacy ports) with IDE disks whose
+# model and serial strings are set per case; Debian's kernel, fetched with
+# apt-get download and unpacked (never installed), kept in the cache folder;
+# an initramfs with busybox, the static hdvx, the kernel modules the run asks
+# for and a small init; exit status and screen read back over the serial
+# console.
+#
+# A run sets `programs` (the executables its command line names, e.g.
+# (hdvx hdvx-sat)) and calls parse_command_line "$@"; it may then set
+# HDVX_EXTRA_MODULES (paths under the kernel's module tree, without .ko,
+# beside the ATA driver's) and HDVX_EXTRA_FILES (SRC:DEST copied into the
+# initramfs), defines its case_NAME functions and calls run_main with all its
+# cases in starting order (the longest first).
+
+qemu_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$qemu_dir/../../.." && pwd)
+cache="$root/build/qemu-cache"
+work=""
+max_jobs=4
+selected=()
+HDVX_EXTRA_MODULES=()
+HDVX_EXTRA_FILES=()
+
+# The ATA driver for the case that binds it, in loading order.
+readonly ATA_MODULES=(drivers/scsi/scsi_common drivers/scsi/scsi_mod drivers/ata/libata drivers/ata/ata_piix)
+
+log() { printf '%s\n' "$*" >&2; }
+
+usage() {
+    local option options=""
+    for option in "${programs[@]}"; do options+="--$option FILE "; done
+    echo "usage: $(basename "$0") ${options}[--cache DIR] [--work DIR] [--jobs N] [CASE...]" >&2
+    exit 2
+}
+
+# Each name in programs is an option --NAME FILE that sets the variable of
+# that name (hdvx-sat: hdvx_sat) to the executable's absolute path.
+parse_command_line() {
+    local name var
+    while (($#)); do
+        case "$1" in
+        --cache) cache=$2; shift 2 ;;
+        --work) work=$2; shift 2 ;;
+        --jobs) max_jobs=$2; shift 2 ;;
+        -h|--help) usage ;;
+        --*)
+            name=${1#--}
+            [[ " ${programs[*]} " == *" $name "* ]] || { echo "$(basename "$0"): unknown option $1" >&2; usage; }
+            var=${name//-/_}
+            printf -v "$var" '%s' "${2:-}"
+            shift 2
+            ;;
+        -*) echo "$(basename "$0"): unknown option $1" >&2; usage ;;
+        *) selected+=("$1"); shift ;;
+        esac
+    done
+    for name in "${programs[@]}"; do
+        var=${name//-/_}
+        [[ -n "${!var:-}" && -x "${!var}" ]] ||
+            { echo "$(basename "$0"): --$name must name the built $name executable" >&2; exit 2; }
+        printf -v "$var" '%s' "$(realpath "${!var}")"
+    done
+    work=${work:-$(mktemp -d /tmp/hdvx-qemu-e2e.XXXXXX)}
+    mkdir -p "$cache" "$work"
+    work=$(realpath "$work")
+    cache=$(realpath "$cache")
+}
+
+# --- what the test needs on the host -----------------------------------------
+
+as_root() {
+    if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
+}
+
+missing_packages() {
+    local p
+    for p in qemu-system-x86 busybox-static cpio tmux xz-utils; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+    done
+}
+
+# Two runs may start at once, and apt fails rather than wait for its lock.
+ensure_packages() (
+    [[ -n "$(missing_packages)" ]] || exit 0
+    exec 8>"$cache/apt.lock"
+    flock -w 600 8 || exit 1
+    mapfile -t missing < <(missing_packages)
+    ((${#missing[@]})) || exit 0
+    log "installing ${missing[*]}"
+    as_root apt-get update -q >/dev/null &&
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" \
+            >/dev/null
+)
+
+kernel_package() {
+    apt-cache depends linux-image-amd64 2>/dev/null | awk '/Depends: linux-image-[0-9]/ {print $2; exit}'
+}
+
+# The image of Debian's current kernel package and the given modules (paths
+# under the module tree, without .ko), each as modules/NAME.ko, decompressed
+# (busybox insmod reads no .ko.xz). The package stays in the folder, so that a
+# run asking for other modules unpacks them without a download. Prints the
+# folder. The runs share the cache, so one fills it at a time.
+fetch_kernel() (
+    exec 9>"$cache/kernel.lock"
+    flock -w 600 9 || { log "the kernel cache $cache stays locked"; exit 1; }
+    package=$(kernel_package)
+    if [[ -z "$package" ]]; then
+        as_root apt-get update -q >/dev/null || exit 1
+        package=$(kernel_package)
+    fi
+    [[ -n "$package" ]] || { log "no Debian kernel package found (apt-cache depends linux-image-amd64)"; exit 1; }
+    dir="$cache/$package"
+    missing=()
+    [[ -f "$dir/vmlinuz" ]] || missing+=('*/boot/vmlinuz-*')
+    for module in "$@"; do
+        [[ -f "$dir/modules/$(basename "$module").ko" ]] || missing+=("*/lib/modules/*/kernel/$module.ko*")
+    done
+    if ((${#missing[@]} == 0)); then echo "$dir"; exit 0; fi
+    find "$cache" -maxdepth 1 -name 'linux-image-*' ! -name "$package" -exec rm -rf {} +
+    mkdir -p "$dir/modules"
+    tmp=$(mktemp -d "$cache/unpack.XXXXXX")
+    trap 'rm -rf "$tmp"' EXIT
+    # Files reach the folder by renaming, complete: a run killed half-way
+    # leaves nothing that a later run would take as good.
+    if ! compgen -G "$dir/*.deb" >/dev/null; then
+        log "fetching $package"
+        (cd "$tmp" && apt-get download -q -o APT::Sandbox::User=root "$package" >/dev/null) &&
+            mv "$tmp"/*.deb "$dir/" || { log "cannot download $package"; exit 1; }
+    fi
+    dpkg-deb --fsys-tarfile "$dir"/*.deb | tar -x -C "$tmp" --wildcards "${missing[@]}" ||
+        { log "$package lacks some of: ${missing[*]}"; exit 1; }
+    find "$tmp" -name '*.ko.xz' -exec xz -d {} + || { log "cannot decompress the modules of $package"; exit 1; }
+    while IFS= read -r file; do
+        target="$dir/modules/$(basename "$file")"
+        [[ "$file" == */boot/vmlinuz-* ]] && target="$dir/vmlinuz"
+        mv "$file" "$target" || exit 1
+    done < <(find "$tmp" -type f \( -path '*/boot/vmlinuz-*' -o -name '*.ko' \))
+    echo "$dir"
+)
+
+# busybox, hdvx, the init, the modules, the extra files (SRC:DEST), the
+# C.UTF-8 locale (without it a static ncursesw program shows no box-drawing
+# glyphs) and the host's terminfo.
+build_initramfs() (
+    set -e
+    kernel_dir=$1 stage="$work/initramfs"
+    rm -rf "$stage"
+    mkdir -p "$stage"/{bin,etc,proc,sys,dev,tmp,lib/modules,usr/lib/locale}
+    cp /bin/busybox "$stage/bin/busybox"
+    cp "$hdvx" "$stage/bin/hdvx"
+    cp "$qemu_dir/guest_init.sh" "$stage/init"
+    chmod 755 "$stage/init"
+    for module in "${ATA_MODULES[@]}" "${HDVX_EXTRA_MODULES[@]}"; do
+        cp "$kernel_dir/modules/$(basename "$module").ko" "$stage/lib/modules/"
+    done
+    for file in "${HDVX_EXTRA_FILES[@]}"; do
+        mkdir -p "$stage/$(dirname "${file#*:}")"
+        cp "${file%%:*}" "$stage/${file#*:}"
+    done
+    cp -r /usr/lib/locale/C.utf8 "$stage/usr/lib/locale/"
+    cp -r /lib/terminfo "$stage/lib/"
+    (cd "$stage" && find . | cpio -o -H newc --quiet) | gzip -1 >"$work/initramfs.gz"
+    echo "$work/initramfs.gz"
+)
+
+# --- one VM -------------------------------------------------------------------
+
+# Writes DIR/qemu.sh, which boots the guest with the given case and disks.
+# A disk is BUS:UNIT:MODEL:SERIAL; an empty MODEL keeps QEMU's own
+# ("QEMU HARDDISK"). Each disk is a raw image file DIR/diskN.img, sparse
+# unless the case has prepared it.
+write_vm_script() {
+    local dir=$1 case_name=$2 args=$3; shift 3
+    local n=0 disk bus unit model serial device
+    local -a cmd=(qemu-system-x86_64 -M pc -accel tcg -m 256 -nodefaults -no-reboot -display none
+        -chardev "stdio,id=console,signal=off,logfile=$dir/serial.log" -serial chardev:console
+        -kernel "$KERNEL" -initrd "$INITRAMFS"
+        -append "console=ttyS0 quiet panic=-1 hdvx_case=$case_name hdvx_args=$args")
+    for disk in "$@"; do
+        IFS=: read -r bus unit model serial <<<"$disk"
+        [[ -f "$dir/disk$n.img" ]] || truncate -s 512M "$dir/disk$n.img"
+        device="ide-hd,drive=disk$n,bus=$bus,unit=$unit,serial=$serial"
+        [[ -z "$model" ]] || device+=",model=$model"
+        cmd+=(-drive "if=none,id=disk$n,file=$dir/disk$n.img,format=raw" -device "$device")
+        n=$((n + 1))
+    done
+    {
+        echo "#!/usr/bin/env bash"
+        printf '%q ' exec "${cmd[@]}"
+        echo
+    } >"$dir/qemu.sh"
+    chmod +x "$dir/qemu.sh"
+}
+
+# Boots the guest without a terminal and waits for it to power off.
+boot_headless() {
+    local dir=$1 limit=$2
+    : >"$dir/serial.log"
+    timeout -k 5 "$limit" "$dir/qemu.sh" </dev/null >/dev/null 2>"$dir/qemu.err" || true
+    tr -d '\r' <"$dir/serial.log" >"$dir/console.txt"
+}
+
+fail() { echo "FAIL: $*"; return 1; }
+
+expect_booted() {
+    local dir=$1 limit=$2
+    grep -q '^HDVX-BOOTED$' "$dir/console.txt" && return 0
+    echo "FAIL: the VM did not boot: no boot marker on its serial console (time limit $limit s)."
+    echo "  QEMU: $(tr '\n' ' ' <"$dir/qemu.err" 2>/dev/null)"
+    echo "  last console lines:"
+    tail -n 15 "$dir/console.txt" | sed 's/^/    /'
+    return 1
+}
+
+marker() { sed -n "s/^$2=//p" "$1/console.txt" | tail -n 1; }
+section() { sed -n "/^$2-BEGIN\$/,/^$2-END\$/{/^$2-\(BEGIN\|END\)\$/d;p}" "$1/console.txt"; }
+
+expect_exit() {
+    local dir=$1 want=$2 got
+    got=$(marker "$dir" HDVX-EXIT)
+    [[ -n "$got" ]] || fail "hdvx never ended: no exit marker (see $dir/console.txt)" || return 1
+    [[ "$got" == "$want" ]] || fail "exit status $got, expected $want (see $dir/console.txt)" || return 1
+    echo "exit status $got as expected"
+}
+
+expect_no_output() {
+    local dir=$1
+    [[ -z "$(section "$dir" HDVX-STDOUT)" ]] || fail "standard output not empty: $(section "$dir" HDVX-STDOUT)" || return 1
+    [[ -z "$(section "$dir" HDVX-STDERR)" ]] || fail "standard error not empty: $(section "$dir" HDVX-STDERR)" || return 1
+}
+
+expect_stderr() {
+    local dir=$1 text=$2
+    section "$dir" HDVX-STDERR | grep -qF -- "$text" ||
+        fail "standard error does not say \"$text\": $(section "$dir" HDVX-STDERR)"
+}
+
+run_automatic() {
+    local dir=$1 limit=$2 case_name=$3 args=$4; shift 4
+    write_vm_script "$dir" "$case_name" "$args" "$@"
+    boot_headless "$dir" "$limit"
+    expect_booted "$dir" "$limit"
+}
+
+# --- the drives ---------------------------------------------------------------
+
+# KA20..AT: a supported family that keeps no test record.
+readonly KORVANE_NO_RECORD="KORVANE KA2040AT"
+# KD50...Ax: a supported family not listed among the profiles, so it keeps its
+# record in SMART log 0xA0.
+readonly KORVANE_LOG_A0="KORVANE KD50120AX"
+# KC40080AX: a supported family with the record in log 0x9E.
+readonly KORVANE_LOG_9E="KORVANE KC40080AX"
+# KR10...S.: a family that is refined from the error-information sector.
+readonly KORVANE_REFINED="KORVANE KR10120SA"
+
+# What QEMU 7.2's IDE disk does with HDVX's commands (docs/qemu-drive.md):
+# it executes IDENTIFY DEVICE, SMART ENABLE OPERATIONS / RETURN STATUS /
+# READ DATA / READ ATTRIBUTE THRESHOLDS, READ VERIFY, READ, WRITE, SEEK and
+# SET FEATURES, and aborts WRITE BUFFER (0xE8), READ BUFFER (0xE4), the
+# vendor error-information command 0xFB and SMART READ LOG / WRITE LOG of logs
+# 0x9E and 0xA0. An aborted command leaves DRDY | ERR (0x41) without DSC, and
+# HDVX's ready condition includes DSC, so the next command on that drive waits
+# for its full timeout (60 s in a test) and ends "Device Not Ready".
+#
+# The QUICK TEST therefore always fails in its Buffer Write/Read Test: WRITE
+# BUFFER is aborted, the failure analysis's error-information command times
+# out, failure class 6, detail 153 (0x99), code A199. A family with a test
+# record then fails to save it (its first log command times out too): 152.
+# Automatic mode's exit status for each:
+readonly EXIT_QUICK_A199=153
+readonly EXIT_RECORD_NOT_SAVED=152
+readonly EXIT_OTHER_SUPPLIER=241
+readonly EXIT_NO_DRIVE_0=240
+
+# --- running the cases ----------------------------------------------------------
+
+# Runs each case_NAME in its own folder under work, max_jobs at a time;
+# prints "PASS name" or "FAIL name" with the case's report, then
+# "N passed, N failed". Fails when a case did.
+run_cases() {
+    local name passed=0 failed=0
+    for name in "$@"; do
+        while (($(jobs -rp | wc -l) >= max_jobs)); do sleep 1; done
+        rm -rf "${work:?}/$name"
+        mkdir -p "$work/$name"
+        (if "case_$name" "$work/$name" >"$work/$name/report" 2>&1; then echo 0; else echo 1; fi >"$work/$name/status") &
+    done
+    wait
+    for name in "$@"; do
+        if [[ "$(cat "$work/$name/status" 2>/dev/null)" == 0 ]]; then
+            passed=$((passed + 1))
+            echo "PASS $name"
+        else
+            failed=$((failed + 1))
+            echo "FAIL $name"
+        fi
+        sed 's/^/    /' "$work/$name/report"
+    done
+    echo "$passed passed, $failed failed"
+    ((failed == 0))
+}
+
+# The guest (packages, kernel, initramfs; KERNEL and INITRAMFS), then the
+# cases named on the command line, or else all the given ones.
+run_main() {
+    local name
+    ((${#selected[@]})) || selected=("$@")
+    for name in "${selected[@]}"; do
+        declare -F "case_$name" >/dev/null || { echo "$(basename "$0"): no case named $name" >&2; exit 2; }
+    done
+    ensure_packages || { echo "FAIL: cannot install qemu-system-x86, busybox-static, cpio, tmux and xz-utils"; exit 1; }
+    KERNEL_DIR=$(fetch_kernel "${ATA_MODULES[@]}" "${HDVX_EXTRA_MODULES[@]}") ||
+        { echo "FAIL: no guest kernel: Debian's kernel package could not be fetched and unpacked"; exit 1; }
+    KERNEL="$KERNEL_DIR/vmlinuz"
+    INITRAMFS=$(build_initramfs "$KERNEL_DIR") || { echo "FAIL: cannot build the guest's initramfs"; exit 1; }
+    log "QEMU end-to-end cases in $work"
+    run_cases "${selected[@]}"
+}
