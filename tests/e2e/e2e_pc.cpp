@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -152,6 +153,9 @@ void EndProcess()
         platform::Release(theApp.m_thresholds);
         theApp.m_thresholds = nullptr;
     }
+    // A new process begins with every field of the application object at zero.
+    theApp.~CHdvx();
+    ::new (static_cast<void*>(&theApp)) CHdvx();
 }
 
 int CallHdvxMain(const std::vector<std::string>& arguments)

@@ -23,6 +23,10 @@ constexpr uint8_t kRecordLog = 0xA0;
 constexpr int kTitleRow = 8;
 constexpr int kTextColumn = 15;
 constexpr int kFirstLineRow = 10;
+constexpr int kMinutesRow = 14;
+constexpr int kFrameColumn = 12;
+constexpr uint8_t kNoticeBackground = 7;
+constexpr uint8_t kNoticeText = 0x70;
 constexpr int kStatusColumn = 59;
 constexpr int kDriveZeroRow = 10;
 
@@ -63,14 +67,21 @@ std::string WithDeviceFaultAt(const std::string& json, uint32_t commandNumber)
     return machine.dump();
 }
 
+// Title and frame in the notice's colour, the message lines from row 10 and
+// the detail line written over one of them.
 struct Notice {
     std::string title;
-    std::string firstLine;
+    uint8_t colour = 0;
+    std::vector<std::string> lines;
     int detailRow = 0;
     std::string detail;
     // The offer of the COMPREHENSIVE TEST: the estimate stands on row 14.
     bool minutes = false;
 };
+
+constexpr uint8_t kRed = 4;
+constexpr uint8_t kGreen = 2;
+constexpr uint8_t kDarkGrey = 8;
 
 struct Entry {
     uint32_t lba;
@@ -99,40 +110,93 @@ struct Scenario {
     int failingLogWrite = 0;
 };
 
-const Notice kOffer{"P A S S", "The drive passed the QUICK TEST.                 ", 0, "", true};
-const Notice kOfferRestored{"P A S S", "All of the Bad Blocks were successfully restored.", 0, "", true};
-const Notice kQuickOnly{"P A S S", "The drive passed the QUICK TEST.", 0, ""};
-const Notice kQuickOnlyRestored{"P A S S", "Only the QUICK TEST was performed for this HDD.", 0, ""};
-const Notice kDeclined{"W A R N I N G", "It is recommended to reinstall the system.", 0, ""};
-const Notice kNotRestored{"F A I L", "Some Bad Blocks were not successfully restored.", 0, ""};
 const std::string kUseLine = "You can now use your KORVANE KD51040AT   ";
+
+std::vector<std::string> OfferLines(const std::string& first)
+{
+    return {first,
+            "It is recommended that the COMPREHENSIVE TEST be",
+            "performed next.  This will perform a sequential",
+            "Read scan of the entire HDD and it will take around",
+            "   minutes.",
+            "Do you want to perform the COMPREHENSIVE TEST ?"};
+}
+std::vector<std::string> FailedLines(const std::string& first)
+{
+    return {first, "An Error was detected on the HDD.", "Error Code  : ",
+            "Please contact Korvane Customer Service", "for repair."};
+}
+std::vector<std::string> BadBlockLines(const std::string& first)
+{
+    return {first,
+            "Error Code  : ",
+            "It is possible to restore these bad blocks",
+            "to good blocks.  However, any data saved in these",
+            "bad blocks will be removed.",
+            "Do you want to proceed ?"};
+}
+
+const Notice kOffer{"P A S S", kGreen, OfferLines("The drive passed the QUICK TEST.                 "), 0, "",
+                    true};
+const Notice kOfferRestored{"P A S S", kGreen, OfferLines("All of the Bad Blocks were successfully restored."),
+                            0, "", true};
+const Notice kQuickOnly{"P A S S", kGreen,
+                        {"The drive passed the QUICK TEST.", "Only the QUICK TEST was performed for this HDD.",
+                         "No Error was detected on the HDD."},
+                        0, ""};
+const Notice kQuickOnlyRestored{
+    "P A S S", kGreen, {"Only the QUICK TEST was performed for this HDD.", "No Error was detected on the HDD."}, 0,
+    ""};
+const Notice kDeclined{"W A R N I N G", kDarkGrey,
+                       {"It is recommended to reinstall the system.", "The HDD will be usable after reinstallation",
+                        "of the system.", "If you wish to repair the HDD, please contact",
+                        "the Korvane Customer Service."},
+                       0, ""};
+const Notice kNotRestored{"F A I L", kRed,
+                          {"Some Bad Blocks were not successfully restored.",
+                           "Please contact Korvane Customer Service", "for repair."},
+                          0, ""};
 
 Notice SaveFailed(const std::string& code)
 {
-    return {"F A I L", "There was an error in saving the log", 12, "Error Code  : " + code};
+    return {"F A I L", kRed,
+            {"There was an error in saving the log", "file to the HDD.", "Error Code  : ",
+             "Please contact Korvane Customer Service", "for repair."},
+            12, "Error Code  : " + code};
 }
 Notice QuickFailed(const std::string& code)
 {
-    return {"F A I L", "The drive did not pass the QUICK TEST.        ", 12, "Error Code  : " + code};
+    return {"F A I L", kRed, FailedLines("The drive did not pass the QUICK TEST.        "), 12, "Error Code  : " + code};
 }
 Notice ComprehensiveFailed(const std::string& code)
 {
-    return {"F A I L", "The drive did not pass the COMPREHENSIVE TEST.", 12, "Error Code  : " + code};
+    return {"F A I L", kRed, FailedLines("The drive did not pass the COMPREHENSIVE TEST."), 12,
+            "Error Code  : " + code};
 }
 Notice QuickBadBlock(const std::string& code)
 {
-    return {"W A R N I N G", "A few Bad Blocks were detected during QUICK TEST.    ", 11,
+    return {"W A R N I N G", kDarkGrey, BadBlockLines("A few Bad Blocks were detected during QUICK TEST.    "), 11,
             "Error Code  : " + code};
 }
 Notice ComprehensiveBadBlocks(const std::string& code)
 {
-    return {"W A R N I N G", "A few Bad Blocks were detected in COMPREHENSIVE TEST.", 11,
-            "Error Code  : " + code};
+    return {"W A R N I N G", kDarkGrey, BadBlockLines("A few Bad Blocks were detected in COMPREHENSIVE TEST."),
+            11, "Error Code  : " + code};
 }
-const Notice kComprehensivePassed{"P A S S", "The drive passed the COMPREHENSIVE TEST.", 14, kUseLine};
-const Notice kComprehensivePassedRestored{"P A S S", "The drive passed the COMPREHENSIVE TEST.", 13,
-                                          kUseLine};
-const Notice kComprehensiveRestored{"P A S S", "All of the Bad Blocks were successfully restored.",
+const Notice kComprehensivePassed{"P A S S", kGreen,
+                                  {"The drive passed the COMPREHENSIVE TEST.",
+                                   "Both the QUICK TEST and COMPREHENSIVE TEST have", "finished successfully.",
+                                   "No Error was detected on the HDD.", "You can now use your "},
+                                  14, kUseLine};
+const Notice kComprehensivePassedRestored{"P A S S", kGreen,
+                                          {"The drive passed the COMPREHENSIVE TEST.",
+                                           "Both the QUICK TEST and COMPREHENSIVE TEST have",
+                                           "finished successfully.", "You can now use your "},
+                                          13, kUseLine};
+const Notice kComprehensiveRestored{"P A S S", kGreen,
+                                    {"All of the Bad Blocks were successfully restored.",
+                                     "Both the QUICK TEST and COMPREHENSIVE TEST have", "finished successfully.",
+                                     "You can now use your "},
                                     13, kUseLine};
 
 // Quit from the list: ESC, then Yes.
@@ -175,6 +239,12 @@ std::vector<Scenario> Scenarios()
          Keys({"ENTER", "ENTER", "ENTER", "ENTER"}), 0,
          {QuickBadBlock("D20251"), kOfferRestored, kComprehensivePassedRestored}, "PASS     B00051",
          Record{0xB000, 0, 0, {{100000, 1}}}},
+        // The second run starts from a cleared state: its offer, its status
+        // word and its code replace the first run's.
+        {"one bad block restored, then the drive tested again", "bad-block-outer", kInteractive,
+         Keys({"ENTER", "ENTER", "ESC", "ENTER", "ENTER", "ESC", "ENTER"}), 0,
+         {QuickBadBlock("D20251"), kOfferRestored, kQuickOnlyRestored, kOffer, kQuickOnly}, "PASS     A00051 ",
+         Record{0xA000, 0, 0, none}},
         {"two bad blocks", "bad-blocks-outer-2", kInteractive, Keys({"ENTER", "ENTER"}), 0,
          {QuickFailed("A10151")}, "FAIL     A10151",
          Record{0xA101, 1, 2, {{100000, 0}, {200000, 0}}}},
@@ -208,6 +278,10 @@ std::vector<Scenario> Scenarios()
          Keys({"ENTER", "ENTER", "ESC", "ENTER", "ENTER"}), 0,
          {QuickBadBlock("D20251"), kOfferRestored, kQuickOnlyRestored, SaveFailed("D19851")},
          "DONE     D19851", Record{0xD202, 2, 1, {{100000, 0}}}, 2},
+        {"record cannot be saved after a failed restoration", "stays-bad-outer", kInteractive,
+         Keys({"ENTER", "ENTER", "ENTER", "ENTER"}), 0,
+         {QuickBadBlock("D20251"), kNotRestored, SaveFailed("D19851")}, "DONE     D19851",
+         Record{0xD202, 2, 1, {{100000, 0}}}, 2},
         {"record cannot be saved after the COMPREHENSIVE TEST", "clean", kInteractive,
          Keys({"ENTER", "ENTER", "ENTER"}), 0, {kOffer, SaveFailed("B19851")}, "FAIL     B19851",
          Record{0xA000, 0, 0, none}, 2},
@@ -215,6 +289,10 @@ std::vector<Scenario> Scenarios()
          kInteractive, Keys({"ENTER", "ENTER", "ENTER", "ENTER", "ENTER"}), 0,
          {kOffer, ComprehensiveBadBlocks("E20251"), kComprehensiveRestored, SaveFailed("E19851")},
          "DONE     E19851", Record{0xE202, 2, 3, {{3000000, 0}, {4000000, 0}, {5000000, 0}}}, 3},
+        {"record cannot be saved after the COMPREHENSIVE TEST's failed restoration", "stays-bad-comp",
+         kInteractive, Keys({"ENTER", "ENTER", "ENTER", "ENTER", "ENTER"}), 0,
+         {kOffer, ComprehensiveBadBlocks("E20251"), kNotRestored, SaveFailed("E19851")}, "DONE     E19851",
+         Record{0xE202, 2, 1, {{4000000, 0}}}, 3},
         {"SMART threshold exceeded", "smart-threshold-exceeded", kInteractive, Keys({"ENTER", "ENTER"}),
          0, {QuickFailed("A10651")}, "FAIL     A10651", Record{0xA106, 1, 0, none}},
         {"SMART threshold exceeded at the Post-SMART Check", "smart-exceeded-post-quick", kInteractive,
@@ -274,6 +352,9 @@ std::vector<Scenario> Scenarios()
          Record{0xA000, 0, 0, none}, 2},
         {"S, drive hangs during the test", "hangs-in-test", kQuick, {}, 152, {}, "", std::nullopt},
         {"S, non-legacy controller", "intel-native", kQuick, {}, 240, {}, "", std::nullopt},
+        {"S, no controller at all", "no-pci", kQuick, {}, 240, {}, "", std::nullopt},
+        {"S, a drive whose error-information command fails is still tested", "refine-error-info-fails", kQuick, {},
+         0, {}, "", std::nullopt},
         {"S, drive never ready after the reset", "hung", kQuick, {}, 240, {}, "", std::nullopt},
         {"S, slave-only drive is never tested", "slave-only", kQuick, {}, 240, {}, "", std::nullopt},
         {"S, another supplier's drive", "other-supplier", kQuick, {}, 241, {}, "", std::nullopt},
@@ -314,18 +395,31 @@ void ExpectNotices(const Scenario& scenario, const e2e::Run& run)
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const Notice& expected = scenario.notices[i];
         const e2e::Cells& cells = *shown[i];
-        EXPECT_NE(e2e::RowText(cells, kTitleRow).find(expected.title), std::string::npos)
-            << "notice " << i << ": " << e2e::RowText(cells, kTitleRow);
-        EXPECT_EQ(e2e::TextAt(cells, kTextColumn, kFirstLineRow, expected.firstLine.size()),
-                  expected.firstLine)
-            << "notice " << i;
+        const std::string titleRow = e2e::RowText(cells, kTitleRow);
+        const std::size_t title = titleRow.find(expected.title);
+        ASSERT_NE(title, std::string::npos) << "notice " << i << ": " << titleRow;
+        const uint8_t colour = static_cast<uint8_t>(kNoticeBackground << 4 | expected.colour);
+        EXPECT_EQ(e2e::AttrAt(cells, static_cast<int>(title) + 1, kTitleRow), colour) << "notice " << i << " title";
+        EXPECT_EQ(e2e::AttrAt(cells, kFrameColumn, kFirstLineRow), colour) << "notice " << i << " frame";
+        for (std::size_t line = 0; line < expected.lines.size(); ++line) {
+            const int row = kFirstLineRow + static_cast<int>(line);
+            if (expected.minutes && row == kMinutesRow) {
+                continue;
+            }
+            EXPECT_EQ(e2e::TextAt(cells, kTextColumn, row, expected.lines[line].size()), expected.lines[line])
+                << "notice " << i << " line " << line;
+            EXPECT_EQ(e2e::AttrAt(cells, kTextColumn, row), kNoticeText) << "notice " << i << " line " << line;
+        }
+        EXPECT_EQ(e2e::TextAt(cells, kTextColumn, kFirstLineRow + static_cast<int>(expected.lines.size()), 50),
+                  std::string(50, ' '))
+            << "notice " << i << ": no line after the set";
         if (expected.detailRow != 0) {
-            EXPECT_EQ(e2e::TextAt(cells, kTextColumn, expected.detailRow, expected.detail.size()),
-                      expected.detail)
+            EXPECT_EQ(e2e::TextAt(cells, kTextColumn, expected.detailRow, expected.detail.size() + 1),
+                      expected.detail + " ")
                 << "notice " << i;
         }
         if (expected.minutes) {
-            const std::string minutes = e2e::TextAt(cells, kTextColumn, 14, 11);
+            const std::string minutes = e2e::TextAt(cells, kTextColumn, kMinutesRow, 11);
             EXPECT_TRUE(IsMinutesLine(minutes))
                 << "notice " << i << ": [" << minutes << "]";
         }

@@ -56,12 +56,14 @@ int GreenCells(const e2e::Cells& cells)
 TEST(Survey, BarGrowsByTenCellsPerPositionOfOneController)
 {
     std::vector<int> seen;
+    e2e::Cells survey{};
     e2e::Setup setup{Machine("drives-0-and-3"), Keys({"ESC", "ENTER"}), {}, {}, {}};
-    setup.watch = [&seen](const e2e::Cells& cells) {
+    setup.watch = [&seen, &survey](const e2e::Cells& cells) {
         if (e2e::RowText(cells, 13).find("Identifying HDDs connected to your system.....") ==
             std::string::npos) {
             return;
         }
+        survey = cells;
         const int green = GreenCells(cells);
         if (seen.empty() || seen.back() != green) {
             seen.push_back(green);
@@ -70,6 +72,12 @@ TEST(Survey, BarGrowsByTenCellsPerPositionOfOneController)
     const e2e::Run run = e2e::RunHdvx(setup);
     ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
     EXPECT_EQ(seen, (std::vector<int>{0, 10, 20, 30, 40}));
+    ExpectShown(survey, 17, 13, "Identifying HDDs connected to your system.....");
+    EXPECT_EQ(e2e::AttrAt(survey, 17, 13), 0x70);
+    ExpectShown(survey, 17, 14, "0%");
+    ExpectShown(survey, 61, 14, "100%");
+    ExpectShown(survey, 2, 25, "Please wait for a moment.");
+    EXPECT_EQ(e2e::AttrAt(survey, 2, 25), 0x74);
 
     // Four entries, one per position of the controller.
     const e2e::Cells& list = run.screensAtKeys.at(2);
@@ -82,6 +90,21 @@ TEST(Survey, BarGrowsByTenCellsPerPositionOfOneController)
     ExpectShown(list, 5 + 40, 13, "KV5POS03001   N/A      N/A");
     EXPECT_EQ(e2e::TextAt(list, 5, 14, 11), std::string(11, ' '));
     ExpectShown(list, 13, 18, "2 KORVANE HDD(s) and 0 HDD(s) (Other Supplier)");
+    EXPECT_EQ(e2e::AttrAt(list, 13, 18), 0x20);
+    EXPECT_EQ(e2e::AttrAt(list, 15, 18), 0x24);
+    EXPECT_EQ(e2e::AttrAt(list, 22, 20), 0x24);
+    // The keys of the list on the status line.
+    ExpectShown(list, 2, 25, "ENTER Select Item");
+    ExpectShown(list, 21, 25, "\x18\x19 Scroll Item");
+    ExpectShown(list, 37, 25, "ESC Exit");
+    EXPECT_EQ(e2e::AttrAt(list, 21, 25), 0x74);
+    EXPECT_EQ(e2e::AttrAt(list, 24, 25), 0x70);
+    EXPECT_EQ(e2e::AttrAt(list, 41, 25), 0x70);
+    // The keys of the quit question.
+    const e2e::Cells& question = run.screensAtKeys.at(3);
+    ExpectShown(question, 2, 25, "ENTER Yes    ESC No");
+    EXPECT_EQ(e2e::AttrAt(question, 15, 25), 0x74);
+    EXPECT_EQ(e2e::AttrAt(question, 19, 25), 0x70);
     EXPECT_EQ(run.exitCode, 0);
 }
 
@@ -119,9 +142,8 @@ TEST(Survey, TwoControllersGiveEightEntriesInTheWideLayout)
     EXPECT_EQ(e2e::AttrAt(bottom, 7, 15), kListHighlightAttr);
 }
 
-TEST(Survey, NoDriveShowsTheWarningAndAnyKeyEnds)
+void ExpectNoDriveWarning(const e2e::Run& run)
 {
-    const e2e::Run run = e2e::RunHdvx({Machine("empty"), Keys({"ENTER"}), {}, {}, {}});
     ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.stdoutText, kThankYou);
@@ -135,6 +157,43 @@ TEST(Survey, NoDriveShowsTheWarningAndAnyKeyEnds)
     ExpectShown(warning, 2, 25, "Press any key to exit.");
     EXPECT_EQ(run.blocksHeldAtReturn, 0u);
 }
+
+// A PC without any controller reaches the same screen.
+TEST(Survey, NoDriveShowsTheWarningAndAnyKeyEnds)
+{
+    for (const char* machine : {"empty", "no-pci"}) {
+        SCOPED_TRACE(machine);
+        ExpectNoDriveWarning(e2e::RunHdvx({Machine(machine), Keys({"ENTER"}), {}, {}, {}}));
+    }
+}
+
+TEST(Survey, MakerNameIsComparedCaseSensitively)
+{
+    // Six drives begin with "KORVANE", whether their family is supported or
+    // not; the lower-case maker name and ORIONDISK are other suppliers.
+    const e2e::Run run = e2e::RunHdvx({Machine("families"), Keys({"PGDN", "ESC", "ENTER"}), {}, {}, {}});
+    ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
+    const e2e::Cells& list = run.screensAtKeys.at(2);
+    ExpectShown(list, 13, 19, "6 KORVANE HDD(s) and 2 HDD(s) (Other Supplier)");
+    const e2e::Cells& bottom = run.screensAtKeys.at(3);
+    ExpectShown(bottom, 5, 12, "  Drive 04: KORVANE KG80160SA");
+    EXPECT_EQ(e2e::TextAt(bottom, 5, 13, 33), "  Drive 05: HDD (Other Supplier) ");
+    EXPECT_EQ(e2e::TextAt(bottom, 5, 14, 33), "  Drive 06: HDD (Other Supplier) ");
+    ExpectShown(bottom, 5, 15, "  Drive 07: KORVANE KF70200SA");
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST(Survey, DriveWhoseErrorInformationFailsIsListedAsNone)
+{
+    const e2e::Run run = e2e::RunHdvx({Machine("error-info-fails"), Keys({"ESC", "ENTER"}), {}, {}, {}});
+    ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
+    const e2e::Cells& list = run.screensAtKeys.at(2);
+    EXPECT_EQ(e2e::TextAt(list, 5, 10, 70), "  Drive 00: None" + std::string(54, ' '));
+    ExpectShown(list, 5, 12, "  Drive 02: KORVANE KE60320SX");
+    ExpectShown(list, 13, 18, "1 KORVANE HDD(s) and 0 HDD(s) (Other Supplier)");
+    EXPECT_EQ(run.exitCode, 0);
+}
+
 
 TEST(Survey, EscThenNoReturnsToTheListWithTheFirstEntryHighlighted)
 {
