@@ -15,6 +15,7 @@
 #include "consoles/headless_console.h"
 #include "consoles/screen_dump.h"
 #include "consoles/terminal_console.h"
+#include "launch/output_file.h"
 #include "machines/sim/builtin_machines.h"
 #include "machines/sim/command_trace.h"
 #include "machines/sim/drive_state_file.h"
@@ -67,11 +68,9 @@ std::optional<std::string> ReadFile(const std::string& path)
 
 void WriteFile(const std::string& path, const std::string& text)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) {
-        std::fprintf(stderr, "%s: cannot write %s\n", kName, path.c_str());
+    const std::string error = launch::WriteAtomically(path, text);
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
     }
 }
 
