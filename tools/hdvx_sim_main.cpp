@@ -199,6 +199,10 @@ void CheckOutputFiles(const sim::LauncherOptions& options)
                      kName, static_cast<unsigned long long>(next->afterCommands),
                      static_cast<unsigned long long>(g_run->keyboard->Commands()), where.c_str());
     }
+    std::fprintf(stderr,
+                 "%s: dialogs drop keys typed ahead: hold a key until the program waits for it with @wait "
+                 "(\"@wait SPACE @wait ENTER\") or until a time with @t=SECONDS\n",
+                 kName);
     std::exit(sim::kLauncherOutOfKeys);
 }
 

@@ -100,6 +100,31 @@ TEST_F(SimLauncher, PacedRunComputesWhatAnUnpacedRunDoes)
     EXPECT_EQ(ReadFile(Path("paced.json")), ReadFile(Path("unpaced.json")));
 }
 
+// The key scripts of the documentation, as written there: each key held by
+// @wait until the program waits for it, none lost to a dialog.
+TEST_F(SimLauncher, DocumentedKeyScriptsRunToTheirEnd)
+{
+    EXPECT_EQ(Run("quit", "--headless --keys \"@wait SPACE @wait RIGHT @wait ENTER\" --screen " + Path("out.txt")), 0);
+    EXPECT_EQ(ReadFile(Path("quit.err")), "");
+    EXPECT_EQ(Lines(ReadFile(Path("out.txt"))).size(), 51u);
+
+    EXPECT_EQ(Run("both", "--keys \"@wait SPACE @wait ENTER @wait ENTER @wait ENTER @wait ENTER @wait ESC @wait "
+                          "ENTER\" --state " +
+                              Path("drives.json")),
+              0);
+    EXPECT_EQ(ReadFile(Path("both.err")), "");
+    const nlohmann::json state = nlohmann::json::parse(ReadFile(Path("drives.json")), nullptr, false);
+    ASSERT_FALSE(state.is_discarded());
+    const std::string page = state["drives"]["c0.primary.master"]["logPages"].value("0xA0", "");
+    // The record's code B000 at bytes 81 and 82.
+    ASSERT_GE(page.size(), 166u);
+    EXPECT_EQ(page.substr(162, 4), "B000");
+
+    // Typed ahead, the same keys are dropped, and the message says how to hold them.
+    EXPECT_EQ(Run("ahead", "--headless --keys \"SPACE RIGHT ENTER\""), 125);
+    EXPECT_NE(ReadFile(Path("ahead.err")).find("@wait"), std::string::npos) << ReadFile(Path("ahead.err"));
+}
+
 // Files the run cannot write end it before it starts, with status 2 and a
 // message naming the option, so that no result is lost after the run.
 TEST_F(SimLauncher, OutputFilesThatCannotBeWrittenAreRefusedBeforeTheRun)
