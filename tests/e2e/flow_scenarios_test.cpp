@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -613,6 +614,42 @@ TEST(BadSectorMetTwice, IsOneBadBlockInBothModes)
         scenario.record->entries = {{bad, 0}};
         ExpectNotices(scenario, result.run);
         ExpectRecord(scenario, result.run);
+    }
+}
+
+// The 48-bit forms from 0x10000000 sectors on, in both flows: READ VERIFY
+// and READ SECTORS (0x40, 0x20) below, their EXT forms (0x42, 0x24) above.
+TEST(AddressingForm, ChangesAbove0x0FFFFFFFSectors)
+{
+    struct Case {
+        uint32_t sectors;
+        bool ext;
+    };
+    for (const Case c : {Case{0x0FFFFFFF, false}, Case{0x10000000, true}}) {
+        nlohmann::json machine = nlohmann::json::parse(MachineJson("clean"));
+        machine["controllers"][0]["primary"]["master"]["sectorCount"] = c.sectors;
+        machine["controllers"][0]["primary"]["master"]["lba48"] = true;
+        const Scenario interactive{"interactive", machine.dump(), kInteractive, Keys({"ENTER", "ESC", "ENTER"}), 0,
+                                   {}, "", std::nullopt};
+        const Scenario automatic{"automatic", machine.dump(), kQuick, {}, 0, {}, "", std::nullopt};
+        for (const Scenario& scenario : {interactive, automatic}) {
+            SCOPED_TRACE(std::to_string(c.sectors) + " sectors, " + scenario.name);
+            e2e::Setup setup{scenario.machine, KeyScript(scenario.arguments.empty(), scenario.keys),
+                             scenario.arguments, {}, {}};
+            std::set<uint8_t> opcodes;
+            setup.prepare = [&opcodes](sim::SimMachine& simMachine) {
+                simMachine.SetCommandObserver([&opcodes](const sim::DrivePlace&, const sim::IdeCommandEvent& event) {
+                    opcodes.insert(event.regs.command);
+                });
+            };
+            const e2e::Run run = e2e::RunHdvx(setup);
+            ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_EQ(opcodes.count(0x40), c.ext ? 0u : 1u);
+            EXPECT_EQ(opcodes.count(0x20), c.ext ? 0u : 1u);
+            EXPECT_EQ(opcodes.count(0x42), c.ext ? 1u : 0u);
+            EXPECT_EQ(opcodes.count(0x24), c.ext ? 1u : 0u);
+        }
     }
 }
 

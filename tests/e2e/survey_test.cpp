@@ -108,6 +108,52 @@ TEST(Survey, BarGrowsByTenCellsPerPositionOfOneController)
     EXPECT_EQ(run.exitCode, 0);
 }
 
+// The bar over eight positions: (p + 1) / 8 as a truncated percentage,
+// 2.5 per cell, truncated again.
+TEST(Survey, BarOverEightPositionsTruncatesTwice)
+{
+    std::vector<int> seen;
+    e2e::Setup setup{Machine("two-controllers"), Keys({"ESC", "ENTER"}), {}, {}, {}};
+    setup.watch = [&seen](const e2e::Cells& cells) {
+        if (e2e::RowText(cells, 13).find("Identifying HDDs connected to your system.....") == std::string::npos) {
+            return;
+        }
+        const int green = GreenCells(cells);
+        if (seen.empty() || seen.back() != green) {
+            seen.push_back(green);
+        }
+    };
+    const e2e::Run run = e2e::RunHdvx(setup);
+    ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
+    EXPECT_EQ(seen, (std::vector<int>{0, 4, 10, 14, 20, 24, 30, 34, 40}));
+}
+
+// Another supplier's drive alone is a drive: the list, not the warning.
+TEST(Survey, OtherSuppliersDriveAloneGetsTheList)
+{
+    const e2e::Run run = e2e::RunHdvx({Machine("other-supplier"), Keys({"ESC", "ENTER"}), {}, {}, {}});
+    ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
+    const e2e::Cells& list = run.screensAtKeys.at(2);
+    EXPECT_FALSE(e2e::ScreenHas(list, "W A R N I N G"));
+    ExpectShown(list, 5, 10, "  Drive 00: HDD (Other Supplier)");
+    ExpectShown(list, 13, 18, "0 KORVANE HDD(s) and 1 HDD(s) (Other Supplier)");
+    EXPECT_TRUE(e2e::ScreenHas(run.screensAtKeys.at(3), "Are you sure you want to quit?"));
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+// The serial follows the model's 28 columns without its leading blanks.
+TEST(Survey, SerialIsListedWithoutItsLeadingBlanks)
+{
+    std::string json = Machine("clean");
+    const std::string serial = "\"serial\": \"KV5CLEAN001\"";
+    json.replace(json.find(serial), serial.size(), "\"serial\": \"     KV5LEAD01\"");
+    const e2e::Run run = e2e::RunHdvx({json, Keys({"ESC", "ENTER"}), {}, {}, {}});
+    ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
+    const e2e::Cells& list = run.screensAtKeys.at(2);
+    EXPECT_EQ(e2e::TextAt(list, 5, 10, 70),
+              "  Drive 00: KORVANE KD51040AT           KV5LEAD01     N/A      N/A    ");
+}
+
 TEST(Survey, TwoControllersGiveEightEntriesInTheWideLayout)
 {
     const e2e::Run run = e2e::RunHdvx({Machine("two-controllers"), Keys({"ESC", "ENTER"}), {}, {}, {}});
