@@ -154,6 +154,22 @@ TEST(Survey, SerialIsListedWithoutItsLeadingBlanks)
               "  Drive 00: KORVANE KD51040AT           KV5LEAD01     N/A      N/A    ");
 }
 
+// Keys typed while the program surveyed the drives: one goes per position
+// and the probes of the two drives look for F10 in six more; the two left
+// are flushed before the list waits, so none moves its highlight.
+TEST(Survey, KeysTypedDuringTheSurveyNeverReachTheList)
+{
+    const e2e::Run run = e2e::RunHdvx(
+        {Machine("drives-0-and-3"), "@wait SPACE @wait ENTER DOWN*12 @wait ESC @wait ENTER", {}, {}, {}});
+    ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
+    EXPECT_EQ(run.exitCode, 0);
+    const e2e::Cells& list = run.screensAtKeys.back();
+    EXPECT_TRUE(e2e::ScreenHas(list, "Are you sure you want to quit?"));
+    const e2e::Cells& listAtEsc = run.screensAtKeys.at(run.screensAtKeys.size() - 2);
+    EXPECT_EQ(e2e::AttrAt(listAtEsc, 7, 10), kListHighlightAttr) << "Drive 00 stays highlighted";
+    EXPECT_EQ(e2e::AttrAt(listAtEsc, 7, 12), 0x30);
+}
+
 TEST(Survey, TwoControllersGiveEightEntriesInTheWideLayout)
 {
     const e2e::Run run = e2e::RunHdvx({Machine("two-controllers"), Keys({"ESC", "ENTER"}), {}, {}, {}});
