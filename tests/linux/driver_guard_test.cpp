@@ -2,8 +2,6 @@
 // tables read in a QEMU guest and a sysfs tree made for each case.
 #include "machines/linux/driver_guard.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
