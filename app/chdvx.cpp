@@ -24,14 +24,9 @@ constexpr int kSecondsPerMinute = 60;
 constexpr int kMinutesPerHour = 60;
 constexpr int kHoursPerDay = 24;
 
-uint8_t BcdToValue(uint8_t bcd)
-{
-    return static_cast<uint8_t>((bcd >> 4) * 10 + (bcd & 0x0F));
-}
-
 ClockTime ToClockTime(const RtcTime& time)
 {
-    return {BcdToValue(time.hours), BcdToValue(time.minutes), BcdToValue(time.seconds)};
+    return {CHdvx::FromBcd(time.hours), CHdvx::FromBcd(time.minutes), CHdvx::FromBcd(time.seconds)};
 }
 
 }  // namespace
