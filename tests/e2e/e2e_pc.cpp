@@ -15,6 +15,7 @@
 #include "machines/sim/key_script.h"
 #include "machines/sim/machine_description.h"
 #include "machines/sim/scripted_keyboard.h"
+#include "platform/forwarding_machine.h"
 
 namespace e2e {
 
@@ -29,10 +30,10 @@ struct OutOfKeys : std::runtime_error {
 
 // The machine as the program sees it, with a look at the screen before
 // every access.
-class WatchedMachine : public platform::Machine {
+class WatchedMachine : public platform::ForwardingMachine {
 public:
     WatchedMachine(sim::SimMachine& machine, std::function<void()> watch)
-        : m_machine(machine), m_watch(std::move(watch))
+        : ForwardingMachine(machine), m_machine(machine), m_watch(std::move(watch))
     {
     }
 
@@ -57,11 +58,6 @@ public:
     {
         return Watch().PciFindClass(classCode, index);
     }
-    uint8_t GetVideoMode() override { return m_machine.GetVideoMode(); }
-    void SetVideoMode(uint8_t mode) override { m_machine.SetVideoMode(mode); }
-    uint8_t WindowsCheck() override { return m_machine.WindowsCheck(); }
-    platform::DosVersion GetDosVersion() override { return m_machine.GetDosVersion(); }
-    int64_t CalendarTime() override { return m_machine.CalendarTime(); }
     void* Allocate(std::size_t bytes) override
     {
         void* block = m_machine.Allocate(bytes);
