@@ -1,11 +1,22 @@
 // The console a person uses: the 80 x 25 text buffer shown on the terminal
-// through ncursesw, keys decoded into BIOS key words. The terminal is given
+// through ncursesw (code page 437 as Unicode, or without a UTF-8 locale
+// through the terminal's line-drawing set and ASCII, cp437_narrow.h), keys
+// decoded into BIOS key words. The terminal is given
 // back as it was on every way out: normal end, exit, error and crash signals.
+//
+// A painter thread shows the buffer as a video card scans out its memory:
+// HDVX writes cells and goes on (it may then wait a minute in a port loop
+// or inside one pass-through command), and what changed reaches the
+// terminal within one paint interval, however fast the cells change.
 #pragma once
 
+#include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/platform.h"
 
@@ -15,8 +26,9 @@ class TerminalConsole : public platform::Console {
 public:
     // Shortest wait after which a lone ESC counts as the ESC key.
     static constexpr int kEscDelayMs = 50;
-    // Key polls redraw the screen at most this often.
-    static constexpr int kPollRefreshMs = 40;
+    // The painter draws what changed at most this often, and so at the
+    // latest this long after a change; key polls read the keyboard as often.
+    static constexpr int kPaintIntervalMs = 40;
 
     TerminalConsole() = default;
     ~TerminalConsole() override;
@@ -44,24 +56,42 @@ public:
     void Refresh();
 
 private:
+    void ChooseNarrowGlyphs();
     bool CheckColours();
     bool AwaitSize();
-    void TakeInput(bool wait);
+    // Reads the keys that wait, waiting up to timeoutMs for the first (-1:
+    // until one comes; nothing changes the cells meanwhile).
+    void TakeInput(int timeoutMs);
     void HandleResize();
+    void DrawChanges();
     void DrawCell(int column, int row);
     void ShowCursor();
+    void StartPainter();
+    void StopPainter();
+    void Paint();
 
     uint8_t m_cells[platform::kTextBufferBytes] = {};
     uint8_t m_shown[platform::kTextBufferBytes] = {};
     bool m_open = false;
     bool m_fullColour = true;
+    // No UTF-8 locale: cells are drawn from m_narrowGlyphs (ncurses chtype
+    // values), and Close says so on standard error.
+    bool m_narrow = false;
+    std::array<uint32_t, 256> m_narrowGlyphs{};
     bool m_tooSmall = false;
     int m_cursorColumn = 0;
     int m_cursorRow = 0;
     int m_cursorShape = 2;
     int m_shownShape = -1;
-    int64_t m_lastPollRefresh = 0;
+    int64_t m_lastKeyPoll = 0;
     std::deque<uint16_t> m_keys;
+    // Held around every ncurses call and m_shown; the painter reads m_cells
+    // while HDVX may write them: a cell caught half-written is drawn again
+    // on the next pass.
+    std::mutex m_terminal;
+    std::condition_variable m_painterWake;
+    bool m_stopPainting = false;
+    std::thread m_painter;
     std::string m_heldStdout;
     std::string m_failure;
 };

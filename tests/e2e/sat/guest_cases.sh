@@ -59,6 +59,13 @@ sat-mounted)
     run_tagged ALLOWED /bin/hdvx-sat --allow-writes-to-mounted-disk /dev/sg0 -- S
     umount /mnt
     ;;
+sat-interactive)
+    load_translation
+    export TERM=screen LANG=C.UTF-8
+    stty rows 25 cols 80
+    /bin/hdvx-sat /dev/sg0
+    echo "HDVX-EXIT=$?"
+    ;;
 *)
     echo "HDVX-UNKNOWN-CASE=${hdvx_case:-}"
     ;;
