@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -420,15 +421,15 @@ void TerminalConsole::DrawCell(int column, int row)
 
 void TerminalConsole::ShowCursor()
 {
-    if (m_cursorShape != m_shownShape) {
-        curs_set(m_cursorShape == 0 ? 0 : 1);
-        leaveok(stdscr, m_cursorShape == 0 ? TRUE : FALSE);
-        m_shownShape = m_cursorShape;
+    const int shape = m_cursorShape;
+    if (shape != m_shownShape) {
+        curs_set(shape == 0 ? 0 : 1);
+        leaveok(stdscr, shape == 0 ? TRUE : FALSE);
+        m_shownShape = shape;
     }
-    if (m_cursorShape != 0) {
-        const int row = m_cursorRow < 0 ? 0 : (m_cursorRow >= kRows ? kRows - 1 : m_cursorRow);
-        const int column =
-            m_cursorColumn < 0 ? 0 : (m_cursorColumn >= kColumns ? kColumns - 1 : m_cursorColumn);
+    if (shape != 0) {
+        const int row = std::clamp(m_cursorRow.load(), 0, kRows - 1);
+        const int column = std::clamp(m_cursorColumn.load(), 0, kColumns - 1);
         wmove(stdscr, row, column);
     }
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -79,9 +80,10 @@ private:
     bool m_narrow = false;
     std::array<uint32_t, 256> m_narrowGlyphs{};
     bool m_tooSmall = false;
-    int m_cursorColumn = 0;
-    int m_cursorRow = 0;
-    int m_cursorShape = 2;
+    // Set by HDVX's thread, read by the painter.
+    std::atomic<int> m_cursorColumn = 0;
+    std::atomic<int> m_cursorRow = 0;
+    std::atomic<int> m_cursorShape = 2;
     int m_shownShape = -1;
     int64_t m_lastKeyPoll = 0;
     std::deque<uint16_t> m_keys;
