@@ -442,6 +442,7 @@ void TerminalConsole::Refresh()
 
 void TerminalConsole::DrawChanges()
 {
+    m_lastDrawMs = MonotonicMs();
     // A signal handler that gave the terminal back leaves it alone.
     if (!m_open || !g_terminalTaken) {
         return;
@@ -483,13 +484,19 @@ void TerminalConsole::StopPainter()
     m_painter.join();
 }
 
+// Draws only when nobody has for a paint interval: while HDVX polls keys
+// its own thread keeps the screen current.
 void TerminalConsole::Paint()
 {
     BlockSentSignals();
     std::unique_lock<std::mutex> lock(m_terminal);
-    while (!m_painterWake.wait_for(lock, std::chrono::milliseconds(kPaintIntervalMs),
-                                   [this] { return m_stopPainting; })) {
-        DrawChanges();
+    while (!m_stopPainting) {
+        const int64_t waitMs = m_lastDrawMs + kPaintIntervalMs - MonotonicMs();
+        if (waitMs > 0) {
+            m_painterWake.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return m_stopPainting; });
+        } else {
+            DrawChanges();
+        }
     }
 }
 
@@ -523,6 +530,7 @@ bool TerminalConsole::PeekKey(uint16_t& keyWord)
         const int64_t now = MonotonicMs();
         if (now - m_lastKeyPoll >= kPaintIntervalMs) {
             m_lastKeyPoll = now;
+            Refresh();
             TakeInput(0);
         }
     }
@@ -549,6 +557,7 @@ uint16_t TerminalConsole::ReadKey()
 
 void TerminalConsole::DelayMs(uint32_t milliseconds)
 {
+    Refresh();
     timespec remaining{static_cast<time_t>(milliseconds / 1000),
                        static_cast<long>(milliseconds % 1000) * 1000000L};
     while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {

@@ -4,10 +4,13 @@
 // decoded into BIOS key words. The terminal is given
 // back as it was on every way out: normal end, exit, error and crash signals.
 //
-// A painter thread shows the buffer as a video card scans out its memory:
-// HDVX writes cells and goes on (it may then wait a minute in a port loop
-// or inside one pass-through command), and what changed reaches the
-// terminal within one paint interval, however fast the cells change.
+// The screen is drawn whenever HDVX polls or waits for a key or delays, at
+// most once a paint interval during key polls, so that a key is read only
+// after the screen that asks for it is shown. Between those calls HDVX may
+// wait a minute in a port loop or inside one pass-through command: a painter
+// thread then draws what changed, as a video card scans out its memory, so
+// that every change reaches the terminal within a paint interval of the
+// last drawing.
 #pragma once
 
 #include <array>
@@ -27,8 +30,8 @@ class TerminalConsole : public platform::Console {
 public:
     // Shortest wait after which a lone ESC counts as the ESC key.
     static constexpr int kEscDelayMs = 50;
-    // The painter draws what changed at most this often, and so at the
-    // latest this long after a change; key polls read the keyboard as often.
+    // Key polls draw and read the keyboard at most this often; the painter
+    // draws when nothing has been drawn for this long.
     static constexpr int kPaintIntervalMs = 40;
 
     TerminalConsole() = default;
@@ -86,10 +89,11 @@ private:
     std::atomic<int> m_cursorShape = 2;
     int m_shownShape = -1;
     int64_t m_lastKeyPoll = 0;
+    int64_t m_lastDrawMs = 0;
     std::deque<uint16_t> m_keys;
-    // Held around every ncurses call and m_shown; the painter reads m_cells
-    // while HDVX may write them: a cell caught half-written is drawn again
-    // on the next pass.
+    // Held around every ncurses call, m_shown and m_lastDrawMs; the painter
+    // reads m_cells while HDVX may write them: a cell caught half-written is
+    // drawn again on the next pass.
     std::mutex m_terminal;
     std::condition_variable m_painterWake;
     bool m_stopPainting = false;

@@ -173,25 +173,26 @@ build_initramfs() (
 
 # --- disks --------------------------------------------------------------------
 
-# The -drive and -device arguments of one raw disk image, appended to the
-# array named by ARGS. ID names the drive; an empty MODEL keeps QEMU's own
-# ("QEMU HARDDISK"); the rest are further ide-hd properties (bootindex=1).
+# Each function appends to the caller's array named by ARGS (its locals begin
+# with an underscore, so that they hide no caller's name).
+
+# append_disk_args ARGS ID IMAGE BUS MODEL SERIAL [PROPERTY...]: the -drive
+# and -device arguments of one raw disk image. ID names the drive, BUS is
+# ide-hd's bus property (and unit); an empty MODEL keeps QEMU's own ("QEMU
+# HARDDISK"); the rest are further ide-hd properties (bootindex=1).
 append_disk_args() {
-    local -n disk_args=$1
-    local id=$2 image=$3 bus=$4 model=$5 serial=$6; shift 6
-    local device="ide-hd,drive=$id,$bus,serial=$serial" property
-    [[ -z "$model" ]] || device+=",model=$model"
-    for property in "$@"; do device+=",$property"; done
-    disk_args+=(-drive "if=none,id=$id,file=$image,format=raw" -device "$device")
+    local -n _disk_args=$1
+    local _device="ide-hd,drive=$2,$4,serial=$6" _property
+    [[ -z "$5" ]] || _device+=",model=$5"
+    for _property in "${@:7}"; do _device+=",$_property"; done
+    _disk_args+=(-drive "if=none,id=$2,file=$3,format=raw" -device "$_device")
 }
 
 # attach_ide_disk ARGS ID IMAGE CHANNEL UNIT [MODEL [SERIAL [PROPERTY...]]]:
 # the disk at unit 0 (master) or 1 (slave) of channel 0 or 1 of the
 # machine's own PIIX3 IDE controller.
 attach_ide_disk() {
-    local args=$1 id=$2 image=$3 channel=$4 unit=$5 model=${6:-} serial=${7:-QM0000$4$5}
-    shift $(($# < 7 ? $# : 7))
-    append_disk_args "$args" "$id" "$image" "bus=ide.$channel,unit=$unit" "$model" "$serial" "$@"
+    append_disk_args "$1" "$2" "$3" "bus=ide.$4,unit=$5" "${6:-}" "${7:-QM0000$4$5}" "${@:8}"
 }
 
 # attach_ahci_disk ARGS ID IMAGE PORT [MODEL [SERIAL [PROPERTY...]]]: the disk
@@ -200,11 +201,9 @@ attach_ide_disk() {
 # first disk attached to it; the guest's drivers are libahci and ahci
 # (AHCI_MODULES).
 attach_ahci_disk() {
-    local -n ahci_args=$1
-    local args=$1 id=$2 image=$3 port=$4 model=${5:-} serial=${6:-QM0000A$4}
-    shift $(($# < 6 ? $# : 6))
-    [[ " ${ahci_args[*]} " == *" ich9-ahci,id=ahci "* ]] || ahci_args+=(-device ich9-ahci,id=ahci)
-    append_disk_args "$args" "$id" "$image" "bus=ahci.$port" "$model" "$serial" "$@"
+    local -n _ahci_args=$1
+    [[ " ${_ahci_args[*]} " == *" ich9-ahci,id=ahci "* ]] || _ahci_args+=(-device ich9-ahci,id=ahci)
+    append_disk_args "$1" "$2" "$3" "bus=ahci.$4" "${5:-}" "${6:-QM0000A$4}" "${@:7}"
 }
 
 # --- one VM -------------------------------------------------------------------

@@ -162,13 +162,13 @@ case_interactive_no_locale() {
 no_locale_steps() {
     local dir=$1
     local frame="$dir/screen-1-disclaimer.txt" bar="$dir/screen-2-quick-test.txt"
-    wait_screen "D I S C L A I M E R" 120 "$frame" || return 1
+    wait_screen "Press Space key to continue, ESC to quit..." 120 "$frame" || return 1
     capture_screen "$frame.escapes" escapes
     grep -q $'\016' "$frame.escapes" || fail "no shift to the line-drawing set ($frame.escapes)" || return 1
     expect_screen_line "$frame" "lq{20,} D I S C L A I M E R q{20,}k" "the disclaimer's frame" || return 1
     send_keys Escape
     wait_screen "HDVX-FIRST-EXIT=" 30 "$dir/screen-1-end.txt" || return 1
-    wait_screen "D I S C L A I M E R" 60 "$dir/screen-2-disclaimer.txt" || return 1
+    wait_screen "Press Space key to continue, ESC to quit..." 60 "$dir/screen-2-disclaimer.txt" || return 1
     send_keys Space
     wait_screen "Agree" 20 "$dir/screen-2-agree.txt" || return 1
     send_keys Enter
