@@ -351,6 +351,19 @@ wait_screen() {
     return 1
 }
 
+# Waits until the serial log of the VM in DIR has a line that begins with
+# the text.
+wait_console() {
+    local text=$1 limit=$2 dir=$3 waited=0
+    while ((waited < limit * 2)); do
+        tr -d '\r' <"$dir/serial.log" | grep -q -- "^$text" && return 0
+        sleep 0.5
+        waited=$((waited + 1))
+    done
+    echo "FAIL: the serial console never showed \"$text\" within $limit s (see $dir/serial.log)"
+    return 1
+}
+
 expect_screen_line() {
     local file=$1 pattern=$2 what=$3
     grep -qE -- "$pattern" "$file" && return 0

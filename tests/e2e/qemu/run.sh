@@ -158,17 +158,19 @@ case_interactive_no_locale() {
 }
 
 # tmux prints a cell of the line-drawing set as its letter, and with
-# escapes shifts to the set (SO) first.
+# escapes shifts to the set (SO) first. The disclaimer's last line of text
+# is drawn last, right before the program waits for its key. The second run
+# takes the screen at once, so the first one's end shows on the serial log.
 no_locale_steps() {
     local dir=$1
     local frame="$dir/screen-1-disclaimer.txt" bar="$dir/screen-2-quick-test.txt"
-    wait_screen "Press Space key to continue, ESC to quit..." 120 "$frame" || return 1
+    wait_screen "from working properly." 120 "$frame" || return 1
     capture_screen "$frame.escapes" escapes
     grep -q $'\016' "$frame.escapes" || fail "no shift to the line-drawing set ($frame.escapes)" || return 1
     expect_screen_line "$frame" "lq{20,} D I S C L A I M E R q{20,}k" "the disclaimer's frame" || return 1
     send_keys Escape
-    wait_screen "HDVX-FIRST-EXIT=" 30 "$dir/screen-1-end.txt" || return 1
-    wait_screen "Press Space key to continue, ESC to quit..." 60 "$dir/screen-2-disclaimer.txt" || return 1
+    wait_console "HDVX-FIRST-EXIT=" 30 "$dir" || return 1
+    wait_screen "from working properly." 60 "$dir/screen-2-disclaimer.txt" || return 1
     send_keys Space
     wait_screen "Agree" 20 "$dir/screen-2-agree.txt" || return 1
     send_keys Enter

@@ -110,7 +110,7 @@ case_interactive_ahci() {
     write_vm_script "$dir" sat-interactive "" "ahci:0:$KORVANE_NO_RECORD:KV00012347"
     boot_in_tmux "$dir" 240
     {
-        wait_screen "D I S C L A I M E R" 120 "$dir/screen-1-disclaimer.txt" &&
+        wait_screen "from working properly." 120 "$dir/screen-1-disclaimer.txt" &&
             send_keys Space &&
             wait_screen "Agree" 20 "$dir/screen-1-agree.txt" &&
             send_keys Enter &&
