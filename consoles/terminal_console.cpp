@@ -546,6 +546,9 @@ uint16_t TerminalConsole::ReadKey()
     Refresh();
     while (m_keys.empty() && m_open) {
         TakeInput(-1);
+        if (m_keys.empty() && m_waitCheck) {
+            m_waitCheck();
+        }
     }
     if (m_keys.empty()) {
         return 0;

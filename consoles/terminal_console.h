@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -58,6 +59,10 @@ public:
 
     // Draws what changed since the last refresh.
     void Refresh();
+
+    // Run each time a wait for a key is interrupted (by a signal), so that
+    // the caller may end the run instead of waiting on.
+    void SetWaitCheck(std::function<void()> check) { m_waitCheck = std::move(check); }
 
 private:
     void ChooseNarrowGlyphs();
@@ -100,6 +105,7 @@ private:
     std::thread m_painter;
     std::string m_heldStdout;
     std::string m_failure;
+    std::function<void()> m_waitCheck;
 };
 
 }  // namespace consoles
