@@ -9,6 +9,7 @@
 #include "app/test_notices.h"
 #include "diagnostics/failure_analysis.h"
 #include "ui/drawing.h"
+#include "ui/window_layouts.h"
 
 namespace {
 
@@ -69,13 +70,16 @@ void CHdvx::ClearSnapshots()
 
 void CHdvx::RefuseLockedDrive()
 {
-    ExplodeWindow(13, 11, 54, 9, 10, drawing::kRed, kFrameDouble, drawing::kYellow, 1,
-                  drawing::kYellow, "ERROR", kEdgeNone);
+    layout::ExplodeWindow({.x = 13, .y = 11, .w = 54, .h = 9, .background = drawing::kRed,
+                           .frameStyle = kFrameDouble, .frameColour = drawing::kYellow, .shadow = 1,
+                           .titleColour = drawing::kYellow, .title = "ERROR", .stepDelayMs = 10});
     screen::WriteAt(15, 13, screen::kYellowOnRed, " This drive is in the security locked mode,");
     screen::WriteAt(15, 14, screen::kYellowOnRed, " Please unlock the drive, disable security, and");
     screen::WriteAt(15, 15, screen::kYellowOnRed, " continue diagnostic testing.");
-    DrawButton(35, 17, drawing::kGreen, drawing::kBlack, drawing::kRed, drawing::kYellow, 38, "OK",
-               1, 1);
+    layout::DrawButton({.x = 35, .y = 17, .faceBackground = drawing::kGreen,
+                        .labelColour = drawing::kBlack, .surfaceColour = drawing::kRed,
+                        .selectedLabelColour = drawing::kYellow, .labelColumn = 38, .label = "OK",
+                        .shadowMode = 1, .selected = 1});
     screen::WaitEnterOrEsc();
 }
 
