@@ -2,8 +2,10 @@
 // /sys built for the test: a SCSI disk with two partitions and its sg node.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "machines/sat/device_opening.h"
@@ -17,9 +19,14 @@ class FakeSystem : public ::testing::Test {
 protected:
     FakeSystem()
     {
-        root = fs::path(::testing::TempDir()) /
-               ("sat_sys_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root);
+        // A directory of its own, so that runs side by side (two builds, two
+        // checkouts) never build their trees in the same place.
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::string pattern = (fs::path(::testing::TempDir()) / ("sat_sys_" + test + "_XXXXXX")).string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot make a directory from " + pattern);
+        }
+        root = pattern;
         const fs::path scsi = root / "sys/devices/pci0000:00/host0/target0:0:0/0:0:0:0";
         disk = scsi / "block/sdzz";
         fs::create_directories(disk / "holders");
