@@ -11,6 +11,8 @@ set -euo pipefail
 
 # shellcheck source=harness.sh
 source "$(dirname "$0")/harness.sh"
+# shellcheck source=tmux_screen.sh
+source "$(dirname "$0")/tmux_screen.sh"
 programs=(hdvx)
 parse_command_line "$@"
 
@@ -82,36 +84,6 @@ case_driver_bound() {
 }
 
 # --- the interactive case, through tmux -----------------------------------------
-
-tmux_cmd() { env -u TMUX tmux -L "$TMUX_SOCKET" "$@"; }
-
-# Waits until the guest's screen shows the text; keeps the screen in FILE.
-wait_screen() {
-    local text=$1 limit=$2 file=$3 waited=0
-    while ((waited < limit * 2)); do
-        tmux_cmd capture-pane -p -t e2e >"$file" 2>/dev/null || true
-        if grep -qF -- "$text" "$file"; then
-            sleep 1
-            tmux_cmd capture-pane -p -t e2e >"$file" 2>/dev/null || true
-            return 0
-        fi
-        sleep 0.5
-        waited=$((waited + 1))
-    done
-    echo "FAIL: the screen never showed \"$text\" within $limit s; last screen ($file):"
-    sed 's/^/    | /' "$file"
-    return 1
-}
-
-expect_screen_line() {
-    local file=$1 pattern=$2 what=$3
-    grep -qE -- "$pattern" "$file" && return 0
-    echo "FAIL: $what: no line matches /$pattern/ in $file:"
-    sed 's/^/    | /' "$file"
-    return 1
-}
-
-send_keys() { tmux_cmd send-keys -t e2e "$@"; sleep 0.3; }
 
 # Four drives on one controller: the list shows the two KORVANE drives with
 # model and serial, QEMU's drive as another supplier's, and the refined
