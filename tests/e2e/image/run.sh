@@ -15,47 +15,34 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../qemu/harness.sh
 source "$here/../qemu/harness.sh"
-# shellcheck source=../qemu/tmux_screen.sh
-source "$here/../qemu/tmux_screen.sh"
 programs=(hdvx hdvx-sat)
 parse_command_line "$@"
 
 readonly OVMF_CODE=/usr/share/OVMF/OVMF_CODE_4M.fd
 readonly OVMF_VARS=/usr/share/OVMF/OVMF_VARS_4M.fd
-readonly PIIX_DISK="ide.0:$KORVANE_NO_RECORD:KV00012347"
-readonly SECOND_DISK="ide.0,unit=1:$KORVANE_LOG_9E:KV00000555"
 # The QUICK TEST on QEMU's disk fails with A199 (docs/qemu-drive.md); the
 # suffix comes from the model's character 11 ('2') and the serial's digits.
 readonly PIIX_DISK_FAIL_CODE=A19924
 
 # --- the VMs ---------------------------------------------------------------------
 
-# Writes DIR/qemu.sh, which boots the image on the given machine (QEMU
-# options) with the given disks, BUS:MODEL:SERIAL each: BUS ide.N on the PIIX
-# controller, ahci.N on an ICH9 AHCI controller that comes with the first
-# such disk. The monitor listens on the fifos DIR/monitor.in and .out.
+# The disks of every case: a KORVANE drive on the PIIX channels (primary
+# master) and one on AHCI, each a sparse raw image in DIR.
+piix_disk() { attach_ide_disk "$1" disk0 "$2/disk0.img" 0 0 "$KORVANE_NO_RECORD" KV00012347; truncate -s 512M "$2/disk0.img"; }
+ahci_disk() { attach_ahci_disk "$1" disk1 "$2/disk1.img" 0 "$KORVANE_LOG_9E" KV00000555; truncate -s 512M "$2/disk1.img"; }
+
+# Writes DIR/qemu.sh, which boots QEMU with the given options after the
+# common ones; its monitor listens on the fifos DIR/monitor.in and .out.
 write_image_vm() {
-    local dir=$1 machine=$2; shift 2
-    local n=0 disk bus model serial
-    # shellcheck disable=SC2206 # the machine's options, one word each
-    local -a cmd=(qemu-system-x86_64 $machine -accel tcg -nodefaults -vga std -display none
-        -chardev "pipe,id=monitor,path=$dir/monitor" -mon chardev=monitor,mode=readline)
-    for disk in "$@"; do
-        IFS=: read -r bus model serial <<<"$disk"
-        truncate -s 512M "$dir/disk$n.img"
-        if [[ "$bus" == ahci.* && " ${cmd[*]} " != *" ich9-ahci,id=ahci "* ]]; then
-            cmd+=(-device ich9-ahci,id=ahci)
-        fi
-        cmd+=(-drive "if=none,id=disk$n,file=$dir/disk$n.img,format=raw"
-            -device "ide-hd,drive=disk$n,bus=$bus,model=$model,serial=$serial")
-        n=$((n + 1))
-    done
+    local dir=$1; shift
+    local -a cmd=(qemu-system-x86_64 -accel tcg -nodefaults -vga std -display none
+        -chardev "pipe,id=monitor,path=$dir/monitor" -mon chardev=monitor,mode=readline "$@")
     rm -f "$dir/monitor.in" "$dir/monitor.out"
     mkfifo "$dir/monitor.in" "$dir/monitor.out"
     {
         echo "#!/usr/bin/env bash"
-        printf '%q ' exec "${cmd[@]}" "${IMAGE_VM_EXTRA[@]}"
-        echo '"$@"'
+        printf '%q ' exec "${cmd[@]}"
+        echo
     } >"$dir/qemu.sh"
     chmod +x "$dir/qemu.sh"
 }
@@ -137,8 +124,10 @@ expect_vm_ended() {
 case_bios_cdrom() {
     local dir=$1 status=0
     VM_DIR=$dir SCREEN_CAPTURE=vga_capture
-    IMAGE_VM_EXTRA=(-cdrom "$ISO")
-    write_image_vm "$dir" "-M pc -m 256" "$PIIX_DISK" "$SECOND_DISK"
+    local -a vm=(-M pc -m 256 -cdrom "$ISO")
+    piix_disk vm "$dir"
+    ahci_disk vm "$dir"
+    write_image_vm "$dir" "${vm[@]}"
     start_vm "$dir" 420
     bios_cdrom_steps "$dir" || status=1
     stop_vm
@@ -159,7 +148,7 @@ bios_cdrom_steps() {
     local list="$dir/screen-4-configuration.txt"
     wait_screen "Drive 03:" 60 "$list" || return 1
     expect_screen_line "$list" "Drive 00: +$KORVANE_NO_RECORD +KV00012347 +N/A +N/A" "drive 00 (PIIX)" &&
-        expect_screen_line "$list" "Drive 01: +$KORVANE_LOG_9E +KV00000555 +N/A +N/A" "drive 01" &&
+        expect_screen_line "$list" "Drive 01: +$KORVANE_LOG_9E +KV00000555 +N/A +N/A" "drive 01 (AHCI)" &&
         expect_screen_line "$list" "2 KORVANE HDD\(s\) and 0 HDD\(s\) \(Other Supplier\)" "count line" || return 1
     press "$dir" ret
     local notice="$dir/screen-5-notice.txt"
@@ -189,10 +178,13 @@ case_uefi_serial() {
     fi
     TMUX_SOCKET="hdvx-image-$$"
     cp "$OVMF_VARS" "$dir/ovmf-vars.fd"
-    IMAGE_VM_EXTRA=(-no-reboot -drive "if=pflash,format=raw,readonly=on,file=$OVMF_CODE"
+    # q35's own AHCI controller holds the CD and the disk.
+    local -a vm=(-M q35 -m 512 -no-reboot -drive "if=pflash,format=raw,readonly=on,file=$OVMF_CODE"
         -drive "if=pflash,format=raw,file=$dir/ovmf-vars.fd"
         -chardev "stdio,id=console,signal=off,logfile=$dir/serial.log" -serial chardev:console -cdrom "$ISO")
-    write_image_vm "$dir" "-M pc -m 512" "$PIIX_DISK"
+    append_disk_args vm disk0 "$dir/disk0.img" bus=ide.0 "$KORVANE_LOG_9E" KV00000555
+    truncate -s 512M "$dir/disk0.img"
+    write_image_vm "$dir" "${vm[@]}"
     printf 'set -g status off\nset -g default-terminal screen\n' >"$dir/tmux.conf"
     # The firmware's console is 100 x 31; HDVX draws in its top left 80 x 25.
     tmux_cmd -f "$dir/tmux.conf" new-session -d -s e2e -x 100 -y 31 \
@@ -216,7 +208,7 @@ uefi_serial_steps() {
     send_keys Enter
     local list="$dir/screen-4-configuration.txt"
     wait_screen "Drive 03:" 60 "$list" || return 1
-    expect_screen_line "$list" "Drive 00: +$KORVANE_NO_RECORD +KV00012347 +N/A +N/A" "drive 00" || return 1
+    expect_screen_line "$list" "Drive 00: +$KORVANE_LOG_9E +KV00000555 +N/A +N/A" "drive 00 (AHCI)" || return 1
     send_keys Escape
     wait_screen "Are you sure you want to quit?" 20 "$dir/screen-5-quit.txt" || return 1
     send_keys Enter
@@ -240,9 +232,10 @@ uefi_serial_steps() {
 case_usb_stick() {
     local dir=$1 status=0
     VM_DIR=$dir SCREEN_CAPTURE=vga_capture
-    IMAGE_VM_EXTRA=(-drive "if=none,id=stick,file=$ISO,format=raw,readonly=on" -device qemu-xhci
+    local -a vm=(-M pc -m 256 -drive "if=none,id=stick,file=$ISO,format=raw,readonly=on" -device qemu-xhci
         -device usb-storage,drive=stick,bootindex=0)
-    write_image_vm "$dir" "-M pc -m 256" "$PIIX_DISK"
+    piix_disk vm "$dir"
+    write_image_vm "$dir" "${vm[@]}"
     start_vm "$dir" 420
     usb_stick_steps "$dir" || status=1
     stop_vm
