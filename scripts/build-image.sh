@@ -27,8 +27,8 @@ readonly MODULE_INDEX_SOURCES=(modules.order modules.builtin modules.builtin.mod
 # The GRUB commands grub.cfg uses (grub-mkrescue adds what they need), and
 # every partition map that GRUB tries while it looks for the image on the
 # PC's disks.
-readonly GRUB_MODULES="normal linux echo test serial terminfo all_video part_acorn part_amiga part_apple part_bsd
-    part_dfly part_dvh part_gpt part_msdos part_plan part_sun part_sunpc"
+readonly GRUB_MODULES=(normal linux echo test serial terminfo all_video part_acorn part_amiga part_apple part_bsd
+    part_dfly part_dvh part_gpt part_msdos part_plan part_sun part_sunpc)
 
 work="" hdvx="" hdvx_sat="" output="$root/build/hdvx.iso" cache="$root/build/qemu-cache"
 
@@ -151,7 +151,7 @@ build_iso() {
     cp "$tree"/boot/vmlinuz-* "$iso/boot/vmlinuz"
     build_initramfs "$tree" "$work/initramfs" "$iso/boot/initrd.gz"
     cp "$root/image/grub.cfg" "$iso/boot/grub/grub.cfg"
-    grub-mkrescue --output="$work/hdvx.iso" --install-modules="$(echo $GRUB_MODULES)" --fonts= --locales= --themes= \
+    grub-mkrescue --output="$work/hdvx.iso" --install-modules="${GRUB_MODULES[*]}" --fonts= --locales= --themes= \
         "$iso" -- -volid HDVX 2>"$work/grub-mkrescue.log" ||
         fail "grub-mkrescue failed: $(cat "$work/grub-mkrescue.log")"
 }
