@@ -174,13 +174,15 @@ attach_ahci_disk() {
 # the PIIX3 controller, or ahci with UNIT the port (attach_ahci_disk). An
 # empty MODEL keeps QEMU's own. Each disk is a raw image file DIR/diskN.img,
 # sparse unless the case has prepared it.
+# no_timer_check: on a loaded host, emulated time runs so unevenly that the
+# kernel's IO-APIC timer check fails and it panics before the case starts.
 write_vm_script() {
     local dir=$1 case_name=$2 args=$3; shift 3
     local n=0 disk bus unit model serial
     local -a cmd=(qemu-system-x86_64 -M pc -accel tcg -m 256 -nodefaults -no-reboot -display none
         -chardev "stdio,id=console,signal=off,logfile=$dir/serial.log" -serial chardev:console
         -kernel "$KERNEL" -initrd "$INITRAMFS"
-        -append "console=ttyS0 quiet panic=-1 hdvx_case=$case_name hdvx_args=$args")
+        -append "console=ttyS0 quiet panic=-1 no_timer_check hdvx_case=$case_name hdvx_args=$args")
     for disk in "$@"; do
         IFS=: read -r bus unit model serial <<<"$disk"
         [[ -f "$dir/disk$n.img" ]] || truncate -s 512M "$dir/disk$n.img"
