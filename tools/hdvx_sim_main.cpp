@@ -22,6 +22,7 @@
 #include "machines/sim/key_script.h"
 #include "machines/sim/launcher_options.h"
 #include "machines/sim/machine_description.h"
+#include "machines/sim/machine_source.h"
 #include "machines/sim/scripted_keyboard.h"
 #include "machines/sim/sim_machine.h"
 #include "machines/sim/wall_clock_pacer.h"
@@ -89,17 +90,9 @@ void ListMachines()
 
 sim::MachineDescription LoadMachine(const std::string& nameOrFile)
 {
-    std::string json;
-    if (const sim::BuiltinMachine* builtin = sim::FindBuiltinMachine(nameOrFile)) {
-        json = builtin->json;
-    } else if (std::optional<std::string> text = ReadFile(nameOrFile)) {
-        json = std::move(*text);
-    } else {
-        UsageError("option --machine: no built-in machine and no readable file named " + nameOrFile);
-    }
-    sim::DescriptionParse parse = sim::ParseMachineDescription(json);
+    sim::DescriptionParse parse = sim::LoadMachineSource(nameOrFile);
     if (!parse.error.empty()) {
-        UsageError("option --machine " + nameOrFile + ": " + parse.error);
+        UsageError("option --machine: " + parse.error);
     }
     return std::move(parse.machine);
 }
