@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "record/record_decoder.h"
 #include "tests/e2e/e2e_pc.h"
 
 namespace {
@@ -426,15 +429,6 @@ void ExpectNotices(const Scenario& scenario, const e2e::Run& run)
     }
 }
 
-// The address the drive reported for the failed command: the returned LBA
-// bytes of the entry.
-uint32_t EntryLba(const std::vector<uint8_t>& log, std::size_t entry)
-{
-    const std::size_t at = 116 + 26 * entry;
-    return uint32_t{log[at + 11]} | uint32_t{log[at + 12]} << 8 | uint32_t{log[at + 13]} << 16 |
-           uint32_t{log[at + 14] & 0x0Fu} << 24;
-}
-
 void ExpectRecord(const Scenario& scenario, const e2e::Run& run)
 {
     const std::vector<uint8_t> log = run.Log(kPrimaryMaster, kRecordLog);
@@ -443,19 +437,22 @@ void ExpectRecord(const Scenario& scenario, const e2e::Run& run)
         return;
     }
     const Record& expected = *scenario.record;
-    ASSERT_GE(log.size(), 1024u);
-    EXPECT_EQ(std::string(log.begin(), log.begin() + 8), "XTHDVX  ");
-    EXPECT_EQ(log[81] << 8 | log[82], expected.code) << std::hex << "code " << (log[81] << 8 | log[82]);
-    EXPECT_EQ(log[85], expected.badBlocks) << "bad blocks of the last test";
-    EXPECT_EQ(log[86], expected.verdict) << "verdict";
-    ASSERT_EQ(log[115], expected.entries.size()) << "entries";
+    const record::RecordDecode decode = record::DecodeRecord(log);
+    ASSERT_EQ(decode.status, record::DecodeStatus::kDecoded);
+    const record::DecodedRecord& rec = decode.record;
+    EXPECT_EQ(rec.resultCode, expected.code) << std::hex << "code " << rec.resultCode;
+    EXPECT_EQ(rec.badBlockCount, expected.badBlocks) << "bad blocks of the last test";
+    EXPECT_EQ(rec.verdict, expected.verdict) << "verdict";
+    ASSERT_EQ(rec.entryCount, expected.entries.size()) << "entries";
     for (std::size_t i = 0; i < expected.entries.size(); ++i) {
-        EXPECT_EQ(EntryLba(log, i), expected.entries[i].lba) << "entry " << i;
-        EXPECT_EQ(log[116 + 26 * i + 8], expected.entries[i].restored) << "entry " << i << " restored";
+        EXPECT_EQ(rec.entries[i].lba, expected.entries[i].lba) << "entry " << i;
+        EXPECT_EQ(rec.entries[i].restored, expected.entries[i].restored != 0) << "entry " << i << " restored";
     }
-    for (std::size_t i = expected.entries.size(); i < 10; ++i) {
-        EXPECT_EQ(log[116 + 26 * i], 0) << "unused entry " << i;
-    }
+    const std::size_t unused = offsetof(record::TestRecord, entries) + expected.entries.size() * sizeof(record::BadBlockEntry);
+    const std::size_t fill = offsetof(record::TestRecord, fill);
+    EXPECT_TRUE(std::all_of(log.begin() + static_cast<std::ptrdiff_t>(unused), log.begin() + static_cast<std::ptrdiff_t>(fill),
+                            [](uint8_t b) { return b == 0; }))
+        << "unused entries are zero";
 }
 
 e2e::Setup MakeSetup(const Scenario& scenario)
