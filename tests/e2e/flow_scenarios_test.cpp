@@ -3,8 +3,6 @@
 // exit code, the notices the user saw, the drive's line in the list and the
 // test record left on the drive.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstddef>
 #include <optional>
@@ -33,41 +31,11 @@ constexpr uint8_t kNoticeText = 0x70;
 constexpr int kStatusColumn = 59;
 constexpr int kDriveZeroRow = 10;
 
-// Keys of the disclaimer (Space, then Agree); every later key waits until
-// the program has long finished what came before and waits for it.
-constexpr const char* kDisclaimerKeys = "@t=1 SPACE @t=2 ENTER";
-constexpr int kSecondsPerKey = 1000;
-
 std::string MachineJson(const std::string& name)
 {
     const std::string builtin = e2e::BuiltinMachine(name);
     EXPECT_FALSE(builtin.empty()) << "no built-in machine named " << name;
     return builtin;
-}
-
-// A key name gets its own time; a token beginning with '@' goes in as it is.
-std::string KeyScript(bool interactive, const std::vector<std::string>& keys)
-{
-    std::string script = interactive ? kDisclaimerKeys : "";
-    int second = 0;
-    for (const std::string& key : keys) {
-        if (key.front() == '@') {
-            script += " " + key;
-        } else {
-            second += kSecondsPerKey;
-            script += " @t=" + std::to_string(second) + " " + key;
-        }
-    }
-    return script;
-}
-
-// The drive at primary master stops at its nth command: aborted with DF.
-std::string WithDeviceFaultAt(const std::string& json, uint32_t commandNumber)
-{
-    nlohmann::json machine = nlohmann::json::parse(json);
-    machine["controllers"][0]["primary"]["master"]["faults"]["readiness"] = {
-        {"kind", "deviceFault"}, {"trigger", "command"}, {"commandNumber", commandNumber}};
-    return machine.dump();
 }
 
 // Title and frame in the notice's colour, the message lines from row 10 and
@@ -458,12 +426,12 @@ void ExpectRecord(const Scenario& scenario, const e2e::Run& run)
 e2e::Setup MakeSetup(const Scenario& scenario)
 {
     const bool interactive = scenario.arguments.empty();
-    e2e::Setup setup{MachineJson(scenario.machine), KeyScript(interactive, scenario.keys),
+    e2e::Setup setup{MachineJson(scenario.machine), e2e::KeyScript(interactive, scenario.keys),
                      scenario.arguments, {}, {}};
     if (scenario.failingLogWrite != 0) {
         const uint32_t command = e2e::NthLogWrite(setup, kPrimaryMaster, scenario.failingLogWrite);
         EXPECT_NE(command, 0u) << "the run writes the record " << scenario.failingLogWrite << " times";
-        setup.machineJson = WithDeviceFaultAt(setup.machineJson, command);
+        setup.machineJson = e2e::WithDeviceFaultAt(setup.machineJson, command);
     }
     return setup;
 }
