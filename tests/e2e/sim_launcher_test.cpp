@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,28 @@ TEST_F(SimLauncher, PacedRunComputesWhatAnUnpacedRunDoes)
     EXPECT_GT(Lines(trace).size(), 1000u);
     EXPECT_EQ(ReadFile(Path("paced.trace")), trace);
     EXPECT_EQ(ReadFile(Path("paced.json")), ReadFile(Path("unpaced.json")));
+}
+
+// After the run, one verdict line on standard error; HDVX's own standard
+// output stays empty in automatic mode.
+TEST_F(SimLauncher, VerdictLineUnlessQuiet)
+{
+    ASSERT_EQ(Run("loud", "-- S"), 0);
+    EXPECT_EQ(ReadFile(Path("loud.err")), "drive 0  KORVANE KD50080AT  KV0A1B2C3D  PASS A00052  QUICK TEST passed\n");
+    EXPECT_EQ(ReadFile(Path("loud.out")), "");
+    ASSERT_EQ(Run("quiet", "--quiet -- S"), 0);
+    EXPECT_EQ(ReadFile(Path("quiet.err")), "");
+}
+
+// A report that could not be written costs nothing: the run does not start.
+TEST_F(SimLauncher, AReportPathThatCannotBeWrittenIsRefusedAtStart)
+{
+    EXPECT_EQ(Run("refused", "--state " + Path("state.json") + " --report " + Path("missing/report.json") + " -- S"),
+              2);
+    EXPECT_NE(ReadFile(Path("refused.err")).find("option --report: cannot write " + Path("missing/report.json")),
+              std::string::npos)
+        << ReadFile(Path("refused.err"));
+    EXPECT_FALSE(std::filesystem::exists(Path("state.json"))) << "the run never started";
 }
 
 }  // namespace
