@@ -89,6 +89,8 @@ TEST(BuildReport, ARecordIsSavedOnlyWhenWrittenAndReadBack)
         {ObservedSave::kFailed, "failed", false},
         {ObservedSave::kNotKept, "not_kept", false},
     };
+    support::TempDir dir("hdvx-report-doc");
+    std::vector<std::string> files;
     for (const Case& c : cases) {
         report::RunRecorder recorder;
         recorder.DriveFound(Drive(0, ObservedKind::kSupported));
@@ -97,8 +99,10 @@ TEST(BuildReport, ARecordIsSavedOnlyWhenWrittenAndReadBack)
         const report::Json& record = document.at("drives").at(0).at("tests").at(0).at("record");
         EXPECT_EQ(record["outcome"], c.outcome);
         EXPECT_EQ(record["saved"], c.saved) << c.outcome;
-        EXPECT_EQ(Violations(document), "") << c.outcome;
+        files.push_back(dir.Path(std::string(c.outcome) + ".json"));
+        std::ofstream(files.back()) << document.dump(2);
     }
+    EXPECT_EQ(support::SchemaViolations(support::SchemaPath("report.schema.json"), files), "");
 }
 
 TEST(BuildReport, TheTestsFieldsFromWhatWasHeard)
