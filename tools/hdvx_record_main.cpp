@@ -57,6 +57,10 @@ struct Source {
     std::string text;
 };
 
+// Never destroyed: the application object may release its buffers through
+// the machine after main has returned.
+Source* g_source = nullptr;
+
 [[noreturn]] void Fail(int status, const std::string& message)
 {
     std::fprintf(stderr, "%s: %s\n", kName, message.c_str());
@@ -244,10 +248,8 @@ int main(int argc, char** argv)
     if (options.source == report::RecordSource::kRaw) {
         return Print(options, ReadRaw(options.path), {{"kind", "raw"}, {"file", options.path}}, options.path, 0);
     }
-    // Never destroyed: the application object may release its buffers
-    // through the machine after main has returned.
-    Source* source = new Source(OpenSource(options));
+    g_source = new Source(OpenSource(options));
     uint8_t logAddress = 0;
-    const std::vector<uint8_t> page = ReadPage(options, *source, logAddress);
-    return Print(options, page, source->description, source->text, logAddress);
+    const std::vector<uint8_t> page = ReadPage(options, *g_source, logAddress);
+    return Print(options, page, g_source->description, g_source->text, logAddress);
 }
