@@ -8,6 +8,7 @@
 #include "app/screen_parts.h"
 #include "app/test_notices.h"
 #include "diagnostics/failure_analysis.h"
+#include "platform/run_observer.h"
 #include "ui/drawing.h"
 #include "ui/window_layouts.h"
 
@@ -26,6 +27,7 @@ void CHdvx::TestSelectedDrive(uint8_t position)
         return;
     }
     if (m_securityStatus & kSecurityLocked) {
+        platform::Observer().DriveLocked(position);
         RefuseLockedDrive();
         return;
     }
@@ -92,6 +94,7 @@ uint8_t CHdvx::RunQuickStage(uint8_t position, TestFlowFlags& flags)
     drive.tested = 1;
     flags.quickResult = RunQuickTest(position);
     if (m_userAbort) {
+        platform::Observer().TestAborted(position);
         drive.tested = 0;
         return 0;
     }
@@ -155,6 +158,7 @@ void CHdvx::RunComprehensiveStage(uint8_t position, TestFlowFlags& flags)
     const DriveRecord& drive = m_driveTable[position];
     flags.comprehensiveResult = RunComprehensiveTest(position);
     if (m_userAbort) {
+        platform::Observer().TestAborted(position);
         return;
     }
     RecordComprehensiveOutcome(position, flags);

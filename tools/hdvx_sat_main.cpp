@@ -21,6 +21,7 @@
 #include "machines/sat/sat_machine.h"
 #include "machines/sat/sat_options.h"
 #include "platform/platform.h"
+#include "report/launcher_reporting.h"
 #include "tools/run_hdvx.h"
 
 namespace {
@@ -32,6 +33,7 @@ struct Run {
     std::unique_ptr<consoles::HeadlessConsole> headless;
     std::unique_ptr<consoles::TerminalConsole> terminal;
     platform::Console* console = nullptr;
+    std::unique_ptr<report::LauncherReporting> reporting;
 };
 
 // Never destroyed: HDVX's application object may still release heap blocks
@@ -48,6 +50,9 @@ void CloseTerminal()
 {
     if (g_run->terminal) {
         g_run->terminal->Close();
+    }
+    if (const std::string error = g_run->reporting->Finish(); !error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
     }
     std::fflush(stdout);
 }
@@ -88,6 +93,20 @@ std::vector<std::unique_ptr<sat::PassThroughTransport>> OpenDevices(const sat::S
     return transports;
 }
 
+void StartReporting(Run& run, const sat::SatOptions& options, int argc, char** argv)
+{
+    run.reporting = std::make_unique<report::LauncherReporting>(
+        report::ReportingOptions{options.reportFile, options.quiet});
+    report::RunContext context;
+    context.program = kName;
+    context.commandLine.assign(argv, argv + argc);
+    context.hdvxArguments = options.hdvxArguments;
+    context.machine = {{"kind", "pass-through"}, {"devices", options.devices}};
+    if (const std::string refusal = run.reporting->Start(std::move(context)); !refusal.empty()) {
+        LauncherError(refusal);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -104,6 +123,7 @@ int main(int argc, char** argv)
 
     g_run = new Run;
     Run& run = *g_run;
+    StartReporting(run, parse.options, argc, argv);
     run.machine = std::make_unique<sat::SatMachine>(OpenDevices(parse.options));
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
         run.terminal = std::make_unique<consoles::TerminalConsole>();
@@ -118,5 +138,7 @@ int main(int argc, char** argv)
     std::atexit(CloseTerminal);
     platform::Install(run.machine.get(), run.console);
 
-    std::exit(RunHdvx(parse.options.hdvxArguments));
+    const int exitCode = RunHdvx(parse.options.hdvxArguments);
+    run.reporting->Ended(exitCode);
+    std::exit(exitCode);
 }

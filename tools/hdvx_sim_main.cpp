@@ -27,10 +27,12 @@
 #include "machines/sim/key_script.h"
 #include "machines/sim/launcher_options.h"
 #include "machines/sim/machine_description.h"
+#include "machines/sim/machine_source.h"
 #include "machines/sim/scripted_keyboard.h"
 #include "machines/sim/sim_machine.h"
 #include "machines/sim/wall_clock_pacer.h"
 #include "platform/platform.h"
+#include "report/launcher_reporting.h"
 #include "tools/run_hdvx.h"
 
 namespace {
@@ -47,6 +49,7 @@ struct Run {
     std::unique_ptr<consoles::CheckedConsole> checked;
     std::unique_ptr<sim::WallClockPacer> pacer;
     std::FILE* trace = nullptr;
+    std::unique_ptr<report::LauncherReporting> reporting;
     bool screenWritten = false;
     bool finished = false;
 };
@@ -90,17 +93,9 @@ void ListMachines()
 
 sim::MachineDescription LoadMachine(const std::string& nameOrFile)
 {
-    std::string json;
-    if (const sim::BuiltinMachine* builtin = sim::FindBuiltinMachine(nameOrFile)) {
-        json = builtin->json;
-    } else if (std::optional<std::string> text = ReadFile(nameOrFile)) {
-        json = std::move(*text);
-    } else {
-        UsageError("option --machine: no built-in machine and no readable file named " + nameOrFile);
-    }
-    sim::DescriptionParse parse = sim::ParseMachineDescription(json);
+    sim::DescriptionParse parse = sim::LoadMachineSource(nameOrFile);
     if (!parse.error.empty()) {
-        UsageError("option --machine " + nameOrFile + ": " + parse.error);
+        UsageError("option --machine: " + parse.error);
     }
     return std::move(parse.machine);
 }
@@ -126,6 +121,21 @@ std::vector<sim::ScriptedKey> LoadKeys(const sim::LauncherOptions& options)
     return std::move(parse.keys);
 }
 
+void StartReporting(Run& run, int argc, char** argv)
+{
+    run.reporting = std::make_unique<report::LauncherReporting>(
+        report::ReportingOptions{run.options.reportFile, run.options.quiet});
+    const bool builtin = sim::FindBuiltinMachine(run.options.machine) != nullptr;
+    report::RunContext context;
+    context.program = kName;
+    context.commandLine.assign(argv, argv + argc);
+    context.hdvxArguments = run.options.hdvxArguments;
+    context.machine = {{"kind", "simulated"}, {builtin ? "builtin" : "file", run.options.machine}};
+    if (const std::string refusal = run.reporting->Start(std::move(context)); !refusal.empty()) {
+        UsageError(refusal);
+    }
+}
+
 void FinishRun()
 {
     Run& run = *g_run;
@@ -135,6 +145,9 @@ void FinishRun()
     run.finished = true;
     if (run.terminal) {
         run.terminal->Close();
+    }
+    if (const std::string error = run.reporting ? run.reporting->Finish() : std::string(); !error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
     }
     if (run.options.screenFile && !run.screenWritten) {
         WriteFile(*run.options.screenFile, consoles::ScreenDump(run.console->TextBuffer()));
@@ -316,6 +329,7 @@ int main(int argc, char** argv)
             UsageError("option --state: " + error);
         }
     }
+    StartReporting(run, argc, argv);
     ObserveCommands(run);
 
     if (WantsTerminal(run.options)) {
@@ -340,5 +354,6 @@ int main(int argc, char** argv)
 
     const int exitCode = RunHdvx(run.options.hdvxArguments);
     EndOnCaughtSignal();
+    run.reporting->Ended(exitCode);
     std::exit(exitCode);
 }
