@@ -27,6 +27,8 @@
 #include "machines/sim/wall_clock_pacer.h"
 #include "platform/platform.h"
 #include "tools/run_hdvx.h"
+#include "tools/shelf_child.h"
+#include "tools/sim_shelf.h"
 
 namespace {
 
@@ -39,6 +41,9 @@ struct Run {
     std::unique_ptr<consoles::HeadlessConsole> headless;
     std::unique_ptr<consoles::TerminalConsole> terminal;
     platform::Console* console = nullptr;
+    // A child of a shelf run: where its screen goes, and the console feeding it.
+    std::optional<int> screenFeed;
+    std::unique_ptr<shelf::FeedingConsole> feeding;
     std::unique_ptr<sim::WallClockPacer> pacer;
     std::FILE* trace = nullptr;
     bool screenWritten = false;
@@ -181,8 +186,9 @@ void MakeHeadlessConsole(Run& run, std::vector<sim::ScriptedKey> keys)
         [&keyboard] { return keyboard.Commands(); },
     };
     run.headless = std::make_unique<consoles::HeadlessConsole>(
-        std::move(feed), [&machine](uint32_t ms) { machine.Clock().Advance(uint64_t{ms} * 1000); }, OutOfKeys);
-    run.console = run.headless.get();
+        ShelfChildKeys(run.screenFeed, std::move(feed)),
+        [&machine](uint32_t ms) { machine.Clock().Advance(uint64_t{ms} * 1000); }, OutOfKeys);
+    run.console = ShelfChildConsole(run.screenFeed, *run.headless, run.feeding);
 }
 
 bool WantsTerminal(const sim::LauncherOptions& options)
@@ -243,7 +249,15 @@ void PaceToWallClock(Run& run)
 
 int main(int argc, char** argv)
 {
-    const sim::LauncherParse parse = sim::ParseLauncherOptions(argc, argv);
+    if (const std::optional<int> shelfStatus = RunSimShelf(argc, argv)) {
+        return *shelfStatus;
+    }
+    const shelf::ChildLinkParse link = shelf::TakeChildLink(argc, argv);
+    if (!link.error.empty()) {
+        UsageError(link.error);
+    }
+    const shelf::ArgumentList arguments(link.arguments);
+    const sim::LauncherParse parse = sim::ParseLauncherOptions(arguments.Count(), arguments.Values());
     if (!parse.error.empty()) {
         UsageError(parse.error);
     }
@@ -259,6 +273,7 @@ int main(int argc, char** argv)
     g_run = new Run;
     Run& run = *g_run;
     run.options = parse.options;
+    run.screenFeed = link.feedFd;
     run.machine = std::make_unique<sim::SimMachine>(LoadMachine(run.options.machine));
     std::vector<sim::ScriptedKey> keys = LoadKeys(run.options);
     if (run.options.stateFile) {
