@@ -21,7 +21,10 @@
 #include "machines/sat/sat_machine.h"
 #include "machines/sat/sat_options.h"
 #include "platform/platform.h"
+#include "shelf/shelf_command.h"
 #include "tools/run_hdvx.h"
+#include "tools/sat_shelf.h"
+#include "tools/shelf_child.h"
 
 namespace {
 
@@ -32,6 +35,9 @@ struct Run {
     std::unique_ptr<consoles::HeadlessConsole> headless;
     std::unique_ptr<consoles::TerminalConsole> terminal;
     platform::Console* console = nullptr;
+    // A child of a shelf run: where its screen goes, and the console feeding it.
+    std::optional<int> screenFeed;
+    std::unique_ptr<shelf::FeedingConsole> feeding;
 };
 
 // Never destroyed: HDVX's application object may still release heap blocks
@@ -69,9 +75,9 @@ void MakeHeadlessConsole(Run& run)
         [&machine] { return machine.CommandCount(); },
     };
     run.headless = std::make_unique<consoles::HeadlessConsole>(
-        std::move(feed), [](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
-        NoKeyboard);
-    run.console = run.headless.get();
+        ShelfChildKeys(run.screenFeed, std::move(feed)),
+        [](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }, NoKeyboard);
+    run.console = ShelfChildConsole(run.screenFeed, *run.headless, run.feeding);
 }
 
 std::vector<std::unique_ptr<sat::PassThroughTransport>> OpenDevices(const sat::SatOptions& options)
@@ -92,9 +98,17 @@ std::vector<std::unique_ptr<sat::PassThroughTransport>> OpenDevices(const sat::S
 
 int main(int argc, char** argv)
 {
-    const sat::SatOptionsParse parse = sat::ParseSatOptions(argc, argv);
+    if (const std::optional<int> shelfStatus = RunSatShelf(argc, argv)) {
+        return *shelfStatus;
+    }
+    const shelf::ChildLinkParse link = shelf::TakeChildLink(argc, argv);
+    if (!link.error.empty()) {
+        LauncherError(link.error);
+    }
+    const shelf::ArgumentList arguments(link.arguments);
+    const sat::SatOptionsParse parse = sat::ParseSatOptions(arguments.Count(), arguments.Values());
     if (parse.options.help) {
-        std::fputs(sat::SatUsage().c_str(), stdout);
+        std::fputs((sat::SatUsage() + shelf::ShelfUsage(true, "DEVICE")).c_str(), stdout);
         return 0;
     }
     if (!parse.error.empty()) {
@@ -104,8 +118,9 @@ int main(int argc, char** argv)
 
     g_run = new Run;
     Run& run = *g_run;
+    run.screenFeed = link.feedFd;
     run.machine = std::make_unique<sat::SatMachine>(OpenDevices(parse.options));
-    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    if (!run.screenFeed && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
         run.terminal = std::make_unique<consoles::TerminalConsole>();
         if (!run.terminal->Open()) {
             LauncherError("the terminal cannot be used: " + run.terminal->FailureText());

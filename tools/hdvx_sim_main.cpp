@@ -26,6 +26,7 @@
 #include "machines/sim/sim_machine.h"
 #include "machines/sim/wall_clock_pacer.h"
 #include "platform/platform.h"
+#include "shelf/shelf_command.h"
 #include "tools/run_hdvx.h"
 #include "tools/shelf_child.h"
 #include "tools/sim_shelf.h"
@@ -262,7 +263,7 @@ int main(int argc, char** argv)
         UsageError(parse.error);
     }
     if (parse.options.help) {
-        std::fputs(sim::LauncherUsage().c_str(), stdout);
+        std::fputs((sim::LauncherUsage() + shelf::ShelfUsage(false, "MACHINE")).c_str(), stdout);
         return 0;
     }
     if (parse.options.listMachines) {
