@@ -7,6 +7,7 @@
 #include "app/run_limits.h"
 #include "app/screen_parts.h"
 #include "app/test_notices.h"
+#include "platform/run_observer.h"
 #include "ui/drawing.h"
 
 namespace {
@@ -21,6 +22,7 @@ void CHdvx::TestSelectedDrive(uint8_t position)
 {
     PrepareTestDrive(position);
     if (m_securityStatus & kSecurityLocked) {
+        platform::Observer().DriveLocked(position);
         RefuseLockedDrive();
         return;
     }
@@ -71,6 +73,7 @@ uint8_t CHdvx::RunQuickStage(uint8_t position, TestFlowFlags& flags)
     drive.tested = 1;
     flags.quickResult = RunQuickTest(position);
     if (m_userAbort) {
+        platform::Observer().TestAborted(position);
         drive.tested = 0;
         return 0;
     }
@@ -134,6 +137,7 @@ void CHdvx::RunComprehensiveStage(uint8_t position, TestFlowFlags& flags)
     const DriveRecord& drive = m_driveTable[position];
     flags.comprehensiveResult = RunComprehensiveTest(position);
     if (m_userAbort) {
+        platform::Observer().TestAborted(position);
         return;
     }
     RecordComprehensiveOutcome(position, flags);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing HDVX needs on a Debian machine.
 set -euo pipefail
-packages=(g++ cmake ninja-build libgtest-dev nlohmann-json3-dev libncurses-dev tmux)
+packages=(g++ cmake ninja-build libgtest-dev nlohmann-json3-dev libncurses-dev tmux python3-jsonschema)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

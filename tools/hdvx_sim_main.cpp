@@ -22,10 +22,12 @@
 #include "machines/sim/key_script.h"
 #include "machines/sim/launcher_options.h"
 #include "machines/sim/machine_description.h"
+#include "machines/sim/machine_source.h"
 #include "machines/sim/scripted_keyboard.h"
 #include "machines/sim/sim_machine.h"
 #include "machines/sim/wall_clock_pacer.h"
 #include "platform/platform.h"
+#include "report/launcher_reporting.h"
 #include "shelf/shelf_command.h"
 #include "tools/run_hdvx.h"
 #include "tools/shelf_child.h"
@@ -47,6 +49,10 @@ struct Run {
     std::unique_ptr<shelf::FeedingConsole> feeding;
     std::unique_ptr<sim::WallClockPacer> pacer;
     std::FILE* trace = nullptr;
+    std::unique_ptr<report::LauncherReporting> reporting;
+    report::RunContext reportContext;
+    // HDVX's exit code, once it has returned one.
+    std::optional<int> exitCode;
     bool screenWritten = false;
     bool finished = false;
 };
@@ -90,17 +96,9 @@ void ListMachines()
 
 sim::MachineDescription LoadMachine(const std::string& nameOrFile)
 {
-    std::string json;
-    if (const sim::BuiltinMachine* builtin = sim::FindBuiltinMachine(nameOrFile)) {
-        json = builtin->json;
-    } else if (std::optional<std::string> text = ReadFile(nameOrFile)) {
-        json = std::move(*text);
-    } else {
-        UsageError("option --machine: no built-in machine and no readable file named " + nameOrFile);
-    }
-    sim::DescriptionParse parse = sim::ParseMachineDescription(json);
+    sim::DescriptionParse parse = sim::LoadMachineSource(nameOrFile);
     if (!parse.error.empty()) {
-        UsageError("option --machine " + nameOrFile + ": " + parse.error);
+        UsageError("option --machine: " + parse.error);
     }
     return std::move(parse.machine);
 }
@@ -126,6 +124,34 @@ std::vector<sim::ScriptedKey> LoadKeys(const sim::LauncherOptions& options)
     return std::move(parse.keys);
 }
 
+// Only a run that HDVX ended itself has an outcome to report.
+void ReportRun(Run& run)
+{
+    if (!run.exitCode) {
+        return;
+    }
+    run.reportContext.exitCode = *run.exitCode;
+    const std::string error = run.reporting->Finish(run.reportContext);
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
+    }
+}
+
+void StartReporting(Run& run, int argc, char** argv)
+{
+    run.reporting = std::make_unique<report::LauncherReporting>(
+        report::ReportingOptions{run.options.reportFile, run.options.quiet});
+    if (const std::string refusal = run.reporting->Start(); !refusal.empty()) {
+        UsageError(refusal);
+    }
+    const bool builtin = sim::FindBuiltinMachine(run.options.machine) != nullptr;
+    run.reportContext.program = kName;
+    run.reportContext.commandLine.assign(argv, argv + argc);
+    run.reportContext.hdvxArguments = run.options.hdvxArguments;
+    run.reportContext.machine = {{"kind", "simulated"},
+                                 {builtin ? "builtin" : "file", run.options.machine}};
+}
+
 void FinishRun()
 {
     Run& run = *g_run;
@@ -136,6 +162,7 @@ void FinishRun()
     if (run.terminal) {
         run.terminal->Close();
     }
+    ReportRun(run);
     if (run.options.screenFile && !run.screenWritten) {
         WriteFile(*run.options.screenFile, consoles::ScreenDump(run.console->TextBuffer()));
         if (run.options.screenAtCommand) {
@@ -283,6 +310,7 @@ int main(int argc, char** argv)
             UsageError("option --state: " + error);
         }
     }
+    StartReporting(run, argc, argv);
     ObserveCommands(run);
 
     if (WantsTerminal(run.options)) {
@@ -300,5 +328,6 @@ int main(int argc, char** argv)
     PaceToWallClock(run);
     platform::Install(run.machine.get(), run.console);
 
-    std::exit(RunHdvx(run.options.hdvxArguments));
+    run.exitCode = RunHdvx(run.options.hdvxArguments);
+    std::exit(*run.exitCode);
 }

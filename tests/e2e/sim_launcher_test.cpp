@@ -53,7 +53,7 @@ protected:
 
 TEST_F(SimLauncher, ScreenAtCommandShowsTheRunningTest)
 {
-    ASSERT_EQ(Run("at", "--keys '" + std::string(kQuickTestKeys) + "' --screen " + Path("at.txt") +
+    ASSERT_EQ(Run("at", "--quiet --keys '" + std::string(kQuickTestKeys) + "' --screen " + Path("at.txt") +
                             " --screen-at-command 2000"),
               0);
     EXPECT_EQ(ReadFile(Path("at.err")), "");
