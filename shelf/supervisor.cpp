@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "shelf/child_link.h"
+#include "shelf/child_report.h"
 #include "shelf/child_verdict.h"
 #include "shelf/screen_progress.h"
 
@@ -57,6 +58,19 @@ std::string FirstLine(const std::string& messages)
 {
     const std::string line = messages.substr(0, messages.find('\n'));
     return line.empty() ? line : ": " + line;
+}
+
+// The report knows the drive even when its screen went by too fast, and the
+// code's check characters.
+void TakeReportFacts(const ChildReportFacts& facts, DriveRow& row)
+{
+    if (!facts.model.empty()) {
+        row.model = facts.model;
+        row.serial = facts.serial;
+    }
+    if (!facts.code.empty() && row.status != DriveStatus::kStopped) {
+        row.code = facts.code;
+    }
 }
 
 }  // namespace
@@ -349,6 +363,7 @@ void Supervisor::Finish(Slot& slot)
     row.ended = Clock::now();
     if (!slot.plan.reportPath.empty()) {
         slot.report = ReadWholeFile(slot.plan.reportPath);
+        TakeReportFacts(ReadChildReport(slot.report), row);
     }
     m_display.Ended(row, *row.ended);
     m_nextShow = Clock::now();

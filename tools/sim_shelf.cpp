@@ -58,6 +58,7 @@ std::optional<int> RunSimShelf(int argc, const char* const* argv)
     shelf::ShelfLaunch launch;
     launch.launcher = kName;
     launch.childOptions = {"--headless"};
+    launch.childReports = true;
     for (const std::string& machine : command.items) {
         launch.drives.push_back({machine, machine, {"--machine", machine}});
     }
