@@ -1,8 +1,9 @@
 # shellcheck shell=bash
 # The QEMU harness that the end-to-end runs source (tests/e2e/qemu/run.sh,
 # tests/e2e/sat/run.sh): QEMU's emulated PC (i440FX with the PIIX3 IDE
-# controller at 00:01.1, class 0x010180, legacy ports) with IDE disks whose
-# model and serial strings are set per case; Debian's kernel, fetched with
+# controller at 00:01.1, class 0x010180, legacy ports) with IDE disks, or
+# disks on an added ICH9 AHCI controller, whose model and serial strings are
+# set per case; Debian's kernel, fetched with
 # apt-get download and unpacked (never installed), kept in the cache folder;
 # an initramfs with busybox, the static hdvx, the kernel modules the run asks
 # for and a small init; exit status and screen read back over the serial
@@ -26,6 +27,9 @@ HDVX_EXTRA_FILES=()
 
 # The ATA driver for the case that binds it, in loading order.
 readonly ATA_MODULES=(drivers/scsi/scsi_common drivers/scsi/scsi_mod drivers/ata/libata drivers/ata/ata_piix)
+# The AHCI driver (after ATA_MODULES), for a run that adds it to
+# HDVX_EXTRA_MODULES.
+readonly AHCI_MODULES=(drivers/ata/libahci drivers/ata/ahci)
 
 log() { printf '%s\n' "$*" >&2; }
 
@@ -167,15 +171,52 @@ build_initramfs() (
     echo "$work/initramfs.gz"
 )
 
+# --- disks --------------------------------------------------------------------
+
+# The -drive and -device arguments of one raw disk image, appended to the
+# array named by ARGS. ID names the drive; an empty MODEL keeps QEMU's own
+# ("QEMU HARDDISK"); the rest are further ide-hd properties (bootindex=1).
+append_disk_args() {
+    local -n disk_args=$1
+    local id=$2 image=$3 bus=$4 model=$5 serial=$6; shift 6
+    local device="ide-hd,drive=$id,$bus,serial=$serial" property
+    [[ -z "$model" ]] || device+=",model=$model"
+    for property in "$@"; do device+=",$property"; done
+    disk_args+=(-drive "if=none,id=$id,file=$image,format=raw" -device "$device")
+}
+
+# attach_ide_disk ARGS ID IMAGE CHANNEL UNIT [MODEL [SERIAL [PROPERTY...]]]:
+# the disk at unit 0 (master) or 1 (slave) of channel 0 or 1 of the
+# machine's own PIIX3 IDE controller.
+attach_ide_disk() {
+    local args=$1 id=$2 image=$3 channel=$4 unit=$5 model=${6:-} serial=${7:-QM0000$4$5}
+    shift $(($# < 7 ? $# : 7))
+    append_disk_args "$args" "$id" "$image" "bus=ide.$channel,unit=$unit" "$model" "$serial" "$@"
+}
+
+# attach_ahci_disk ARGS ID IMAGE PORT [MODEL [SERIAL [PROPERTY...]]]: the disk
+# at port 0-5 of an ICH9 AHCI controller (PCI class 0x010601), the SATA host
+# of nearly every PC since 2008. The controller, id "ahci", comes with the
+# first disk attached to it; the guest's drivers are libahci and ahci
+# (AHCI_MODULES).
+attach_ahci_disk() {
+    local -n ahci_args=$1
+    local args=$1 id=$2 image=$3 port=$4 model=${5:-} serial=${6:-QM0000A$4}
+    shift $(($# < 6 ? $# : 6))
+    [[ " ${ahci_args[*]} " == *" ich9-ahci,id=ahci "* ]] || ahci_args+=(-device ich9-ahci,id=ahci)
+    append_disk_args "$args" "$id" "$image" "bus=ahci.$port" "$model" "$serial" "$@"
+}
+
 # --- one VM -------------------------------------------------------------------
 
 # Writes DIR/qemu.sh, which boots the guest with the given case and disks.
-# A disk is BUS:UNIT:MODEL:SERIAL; an empty MODEL keeps QEMU's own
-# ("QEMU HARDDISK"). Each disk is a raw image file DIR/diskN.img, sparse
-# unless the case has prepared it.
+# A disk is BUS:UNIT:MODEL:SERIAL: BUS ide.0 or ide.1 with UNIT 0 or 1 on
+# the PIIX3 controller, or ahci with UNIT the port (attach_ahci_disk). An
+# empty MODEL keeps QEMU's own. Each disk is a raw image file DIR/diskN.img,
+# sparse unless the case has prepared it.
 write_vm_script() {
     local dir=$1 case_name=$2 args=$3; shift 3
-    local n=0 disk bus unit model serial device
+    local n=0 disk bus unit model serial
     local -a cmd=(qemu-system-x86_64 -M pc -accel tcg -m 256 -nodefaults -no-reboot -display none
         -chardev "stdio,id=console,signal=off,logfile=$dir/serial.log" -serial chardev:console
         -kernel "$KERNEL" -initrd "$INITRAMFS"
@@ -183,9 +224,11 @@ write_vm_script() {
     for disk in "$@"; do
         IFS=: read -r bus unit model serial <<<"$disk"
         [[ -f "$dir/disk$n.img" ]] || truncate -s 512M "$dir/disk$n.img"
-        device="ide-hd,drive=disk$n,bus=$bus,unit=$unit,serial=$serial"
-        [[ -z "$model" ]] || device+=",model=$model"
-        cmd+=(-drive "if=none,id=disk$n,file=$dir/disk$n.img,format=raw" -device "$device")
+        if [[ "$bus" == ahci ]]; then
+            attach_ahci_disk cmd "disk$n" "$dir/disk$n.img" "$unit" "$model" "$serial"
+        else
+            attach_ide_disk cmd "disk$n" "$dir/disk$n.img" "${bus#ide.}" "$unit" "$model" "$serial"
+        fi
         n=$((n + 1))
     done
     {

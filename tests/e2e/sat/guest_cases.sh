@@ -1,7 +1,8 @@
 # The guest's cases of hdvx-sat, read by the test guest's /init for every case
 # it does not know itself. The guest kernel's own drivers (libata, ata_piix,
-# sg) put QEMU's IDE disks behind SCSI/ATA translation, as AHCI or a USB
-# bridge would put a real drive.
+# ahci, sg) put QEMU's disks behind SCSI/ATA translation, as a USB bridge
+# would put a real drive; both controller drivers are loaded, and a case's
+# disks sit on one of them.
 
 load_modules() {
     for module in "$@"; do
@@ -20,7 +21,7 @@ wait_node() {
 }
 
 load_translation() {
-    load_modules scsi_common scsi_mod libata ata_piix sg
+    load_modules scsi_common scsi_mod libata ata_piix libahci ahci sg
     wait_node /dev/sg0
 }
 
