@@ -41,7 +41,7 @@ bool g_releaseInstalled = false;
 
 bool WriteValue(const char* path, const char* value)
 {
-    const int fd = open(path, O_WRONLY | O_CLOEXEC);
+    const int fd = open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
