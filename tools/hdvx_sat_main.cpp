@@ -17,6 +17,7 @@
 
 #include "consoles/headless_console.h"
 #include "consoles/terminal_console.h"
+#include "launch/printable_text.h"
 #include "machines/sat/device_opening.h"
 #include "machines/sat/sat_machine.h"
 #include "machines/sat/sat_options.h"
@@ -31,6 +32,8 @@ namespace {
 constexpr const char* kName = "hdvx-sat";
 
 struct Run {
+    // The disks stay held until the process ends, on every way out.
+    std::vector<sat::DiskHold> holds;
     std::unique_ptr<sat::SatMachine> machine;
     std::unique_ptr<consoles::HeadlessConsole> headless;
     std::unique_ptr<consoles::TerminalConsole> terminal;
@@ -46,7 +49,7 @@ Run* g_run = nullptr;
 
 [[noreturn]] void LauncherError(const std::string& message)
 {
-    std::fprintf(stderr, "%s: %s\n", kName, message.c_str());
+    std::fprintf(stderr, "%s: %s\n", kName, launch::Printable(message).c_str());
     std::exit(sat::kLauncherError);
 }
 
@@ -61,7 +64,7 @@ void CloseTerminal()
 [[noreturn]] void NoKeyboard(const std::string& where)
 {
     std::fprintf(stderr, "%s: HDVX waits for a key, but standard input is not a terminal: %s\n", kName,
-                 where.c_str());
+                 launch::Printable(where).c_str());
     std::exit(sat::kNoKeyboard);
 }
 
@@ -80,7 +83,7 @@ void MakeHeadlessConsole(Run& run)
     run.console = ShelfChildConsole(run.screenFeed, *run.headless, run.feeding);
 }
 
-std::vector<std::unique_ptr<sat::PassThroughTransport>> OpenDevices(const sat::SatOptions& options)
+std::vector<std::unique_ptr<sat::PassThroughTransport>> OpenDevices(Run& run, const sat::SatOptions& options)
 {
     const sat::SystemPaths paths;
     std::vector<std::unique_ptr<sat::PassThroughTransport>> transports;
@@ -90,6 +93,7 @@ std::vector<std::unique_ptr<sat::PassThroughTransport>> OpenDevices(const sat::S
             LauncherError(opened.error);
         }
         transports.push_back(std::move(opened.transport));
+        run.holds.push_back(std::move(opened.hold));
     }
     return transports;
 }
@@ -112,14 +116,14 @@ int main(int argc, char** argv)
         return 0;
     }
     if (!parse.error.empty()) {
-        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kName, parse.error.c_str(), kName);
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kName, launch::Printable(parse.error).c_str(), kName);
         return sat::kLauncherError;
     }
 
     g_run = new Run;
     Run& run = *g_run;
     run.screenFeed = link.feedFd;
-    run.machine = std::make_unique<sat::SatMachine>(OpenDevices(parse.options));
+    run.machine = std::make_unique<sat::SatMachine>(OpenDevices(run, parse.options));
     if (!run.screenFeed && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
         run.terminal = std::make_unique<consoles::TerminalConsole>();
         if (!run.terminal->Open()) {

@@ -5,17 +5,17 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "consoles/headless_console.h"
 #include "consoles/screen_dump.h"
 #include "consoles/terminal_console.h"
+#include "launch/input_file.h"
 #include "launch/output_file.h"
+#include "launch/printable_text.h"
 #include "machines/sim/builtin_machines.h"
 #include "machines/sim/command_trace.h"
 #include "machines/sim/drive_state_file.h"
@@ -61,28 +61,24 @@ struct Run {
 // through the machine after the launcher's exit handler has run.
 Run* g_run = nullptr;
 
-[[noreturn]] void UsageError(const std::string& message)
+// Messages quote paths, field names and tokens as given: shown escaped.
+void PrintError(const std::string& message)
 {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kName, message.c_str(), kName);
-    std::exit(sim::kLauncherUsageError);
+    std::fprintf(stderr, "%s: %s\n", kName, launch::Printable(message).c_str());
 }
 
-std::optional<std::string> ReadFile(const std::string& path)
+[[noreturn]] void UsageError(const std::string& message)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    PrintError(message);
+    std::fprintf(stderr, "Try '%s --help'.\n", kName);
+    std::exit(sim::kLauncherUsageError);
 }
 
 void WriteFile(const std::string& path, const std::string& text)
 {
     const std::string error = launch::WriteAtomically(path, text);
     if (!error.empty()) {
-        std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
+        PrintError(error);
     }
 }
 
@@ -98,7 +94,7 @@ sim::MachineDescription LoadMachine(const std::string& nameOrFile)
 {
     sim::DescriptionParse parse = sim::LoadMachineSource(nameOrFile);
     if (!parse.error.empty()) {
-        UsageError("option --machine: " + parse.error);
+        UsageError("option --machine " + parse.error);
     }
     return std::move(parse.machine);
 }
@@ -109,11 +105,11 @@ std::vector<sim::ScriptedKey> LoadKeys(const sim::LauncherOptions& options)
     std::string option = "--keys";
     if (options.keyFile) {
         option = "--key-file";
-        std::optional<std::string> text = ReadFile(*options.keyFile);
-        if (!text) {
-            UsageError("option --key-file: cannot read " + *options.keyFile);
+        launch::InputFile file = launch::ReadInputFile(*options.keyFile);
+        if (!file.error.empty()) {
+            UsageError("option --key-file " + file.error);
         }
-        script = std::move(*text);
+        script = std::move(file.text);
     } else if (options.keys) {
         script = *options.keys;
     }
@@ -169,13 +165,13 @@ void FinishRun()
             std::fprintf(stderr, "%s: the drives executed %llu commands, not %llu: %s shows the final screen\n",
                          kName, static_cast<unsigned long long>(run.machine->CommandCount()),
                          static_cast<unsigned long long>(*run.options.screenAtCommand),
-                         run.options.screenFile->c_str());
+                         launch::Printable(*run.options.screenFile).c_str());
         }
     }
     if (run.options.stateFile) {
         const std::string error = sim::SaveDriveStates(*run.machine, *run.options.stateFile);
         if (!error.empty()) {
-            std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
+            PrintError(error);
         }
     }
     if (run.trace != nullptr) {
@@ -190,13 +186,13 @@ void FinishRun()
     const sim::ScriptedKey* next = g_run->keyboard->Next();
     if (next == nullptr) {
         std::fprintf(stderr, "%s: no key left in the key script while the program waits for a key: %s\n", kName,
-                     where.c_str());
+                     launch::Printable(where).c_str());
     } else {
         std::fprintf(stderr,
                      "%s: the key script's next key waits for %llu drive commands (%llu executed) while the "
                      "program waits for a key: %s\n",
                      kName, static_cast<unsigned long long>(next->afterCommands),
-                     static_cast<unsigned long long>(g_run->keyboard->Commands()), where.c_str());
+                     static_cast<unsigned long long>(g_run->keyboard->Commands()), launch::Printable(where).c_str());
     }
     std::exit(sim::kLauncherOutOfKeys);
 }

@@ -359,6 +359,8 @@ std::vector<Scenario> Scenarios()
         {"S, slave-only drive is never tested", "slave-only", kQuick, {}, 240, {}, "", std::nullopt},
         {"S, another supplier's drive", "other-supplier", kQuick, {}, 241, {}, "", std::nullopt},
         {"S, unsupported KORVANE model", "unsupported-korvane", kQuick, {}, 242, {}, "", std::nullopt},
+        {"S C, a drive larger than 32-bit LBAs reach is never tested", "beyond-32-bit-lba", kBoth, {}, 242, {}, "",
+         std::nullopt},
         {"S, F10 during the QUICK TEST", "clean", kQuick, {kAbortQuick}, 243, {}, "", std::nullopt},
         {"S C, F10 during the COMPREHENSIVE TEST keeps the QUICK TEST's record", "clean", kBoth,
          {kAbortComprehensive}, 244, {}, "", Record{0xA000, 0, 0, none}},

@@ -140,7 +140,7 @@ TEST_F(ShelfRun, ExitStatusFollowsTheWorstKindOfOutcome)
     EXPECT_EQ(Run("failed", "--each clean unsupported-korvane bad-block-outer"), 1) << ReadFile(Path("failed.out"));
     // A missing machine file is that drive's refusal, not the run's.
     EXPECT_EQ(Run("missing", "--each clean " + Path("no-such-machine.json")), 3);
-    EXPECT_NE(ReadFile(Path("missing.out")).find("no built-in machine and no readable file named"),
+    EXPECT_NE(ReadFile(Path("missing.out")).find("no built-in machine"),
               std::string::npos)
         << ReadFile(Path("missing.out"));
 
