@@ -36,6 +36,8 @@ struct DriveRow {
 };
 
 bool IsEnded(DriveStatus status);
+// As the table shows it ("NOT TESTED") and as the report keeps it ("not-tested").
 const char* StatusWord(DriveStatus status);
+const char* StatusKey(DriveStatus status);
 
 }  // namespace shelf

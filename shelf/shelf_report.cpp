@@ -23,27 +23,6 @@ std::string Utc(long long seconds)
     return text;
 }
 
-const char* StatusName(DriveStatus status)
-{
-    switch (status) {
-    case DriveStatus::kWaiting:
-        return "waiting";
-    case DriveStatus::kRunning:
-        return "running";
-    case DriveStatus::kPassed:
-        return "passed";
-    case DriveStatus::kFailed:
-        return "failed";
-    case DriveStatus::kNotTested:
-        return "not-tested";
-    case DriveStatus::kStopped:
-        return "stopped";
-    case DriveStatus::kCrashed:
-        return "crashed";
-    }
-    return "";
-}
-
 json OrNull(const std::string& text) { return text.empty() ? json(nullptr) : json(text); }
 
 json ChildReport(const std::string& text)
@@ -63,7 +42,7 @@ json DriveEntry(const DriveResult& result)
         {"name", row.name},
         {"model", OrNull(Cp437Text(row.model))},
         {"serial", OrNull(Cp437Text(row.serial))},
-        {"status", StatusName(row.status)},
+        {"status", StatusKey(row.status)},
         {"code", OrNull(row.code)},
         {"detail", row.detail},
         {"exit_code", row.exitCode ? json(*row.exitCode) : json(nullptr)},

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "shelf/child_link.h"
 #include "shelf/child_report.h"
@@ -24,6 +25,7 @@ using Clock = std::chrono::steady_clock;
 // What a child may say on its standard output and error before the rest is
 // dropped: its launcher's messages are a few lines.
 constexpr std::size_t kMessageLimit = 16 * 1024;
+constexpr std::size_t kMessageChunk = 4096;
 constexpr std::size_t kFramesPerRead = 8;
 
 constexpr int kSupervisedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGCHLD, SIGWINCH};
@@ -47,6 +49,24 @@ std::string ReadWholeFile(const std::string& path)
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// Appends what a non-blocking pipe holds now, keeping at most limit bytes
+// (the rest is read and dropped); true once the pipe has ended.
+bool ReadAvailable(int fd, std::size_t chunk, std::string& text, std::size_t limit)
+{
+    std::vector<char> buffer(chunk);
+    for (;;) {
+        const ssize_t got = read(fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return got == 0 || errno != EAGAIN;
+        }
+        const std::size_t room = limit - std::min(limit, text.size());
+        text.append(buffer.data(), std::min(room, static_cast<std::size_t>(got)));
+    }
 }
 
 // Exit codes below it that are no test outcome come from a child's launcher,
@@ -277,19 +297,8 @@ void Supervisor::KillRunning()
 
 void Supervisor::ReadFeed(Slot& slot)
 {
-    char buffer[kFramesPerRead * kFrameBytes];
-    for (;;) {
-        const ssize_t got = read(slot.child->FeedFd(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            if (got == 0 || errno != EAGAIN) {
-                slot.child->CloseFeed();
-            }
-            break;
-        }
-        slot.pendingFrame.append(buffer, static_cast<std::size_t>(got));
+    if (ReadAvailable(slot.child->FeedFd(), kFramesPerRead * kFrameBytes, slot.pendingFrame, std::string::npos)) {
+        slot.child->CloseFeed();
     }
     if (slot.pendingFrame.size() < kFrameBytes) {
         return;
@@ -310,20 +319,8 @@ void Supervisor::ReadFeed(Slot& slot)
 
 void Supervisor::ReadMessages(Slot& slot)
 {
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = read(slot.child->MessageFd(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            if (got == 0 || errno != EAGAIN) {
-                slot.child->CloseMessages();
-            }
-            return;
-        }
-        const std::size_t room = kMessageLimit - std::min(kMessageLimit, slot.row.messages.size());
-        slot.row.messages.append(buffer, std::min(room, static_cast<std::size_t>(got)));
+    if (ReadAvailable(slot.child->MessageFd(), kMessageChunk, slot.row.messages, kMessageLimit)) {
+        slot.child->CloseMessages();
     }
 }
 
