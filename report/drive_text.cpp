@@ -4,8 +4,12 @@ namespace report {
 
 std::string DriveText(std::string_view raw)
 {
-    const std::size_t end = raw.find_last_not_of(std::string_view(" \0", 2));
-    std::string text(raw.substr(0, end == std::string_view::npos ? 0 : end + 1));
+    constexpr std::string_view kPadding(" \0", 2);
+    const std::size_t begin = raw.find_first_not_of(kPadding);
+    if (begin == std::string_view::npos) {
+        return {};
+    }
+    std::string text(raw.substr(begin, raw.find_last_not_of(kPadding) - begin + 1));
     for (char& c : text) {
         if (c < ' ' || c > '~') {
             c = '?';

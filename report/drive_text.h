@@ -6,7 +6,7 @@
 
 namespace report {
 
-// Without the blanks and zero bytes that pad it; a byte that is no printable
+// Without the blanks and zero bytes that pad it at either end; a byte that is no printable
 // ASCII becomes '?', so that no control sequence a drive sent reaches a
 // terminal or a document.
 std::string DriveText(std::string_view raw);

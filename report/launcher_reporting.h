@@ -20,18 +20,23 @@ class LauncherReporting {
 public:
     explicit LauncherReporting(ReportingOptions options) : m_options(std::move(options)) {}
 
-    // Empty when the report file can be written, else why not. Installs the
-    // recorder as the run's observer.
-    std::string Start();
+    // Before the run: empty when the report file can be written, else why
+    // not. Installs the recorder as the run's observer. The context's exit
+    // code comes later, from Ended.
+    std::string Start(RunContext context);
 
-    // Writes the verdict lines and the report; empty, or why the report file
-    // could not be written.
-    std::string Finish(const RunContext& context);
+    // HDVX returned this exit code.
+    void Ended(int exitCode);
 
-    const ObservedRun& Run() const { return m_recorder.Run(); }
+    // After the terminal is restored: the verdict lines and the report of a
+    // run that ended. Empty, or why the report file could not be written. A
+    // run that never returned (a headless wait for a key) has no report.
+    std::string Finish();
 
 private:
     ReportingOptions m_options;
+    RunContext m_context;
+    bool m_ended = false;
     RunRecorder m_recorder;
 };
 

@@ -15,7 +15,7 @@ struct Phrase {
 };
 
 // Codes whose words are not a test's name followed by a failure detail.
-constexpr std::array<Phrase, 13> kWholeCodes = {{
+constexpr std::array<Phrase, 14> kWholeCodes = {{
     {0xA000, "QUICK TEST passed"},
     {0xA101, "QUICK TEST: two or more bad blocks (automatic mode: one or more)"},
     {0xA198, "QUICK TEST: the test record could not be saved on the drive"},
@@ -30,6 +30,7 @@ constexpr std::array<Phrase, 13> kWholeCodes = {{
     {0xE202, "COMPREHENSIVE TEST found one to four bad blocks (WARNING)"},
     {0xE010, "the COMPREHENSIVE TEST's bad blocks were restored"},
     {0xE111, "restoring the COMPREHENSIVE TEST's bad blocks failed"},
+    {0xE198, "the test record could not be saved after the COMPREHENSIVE TEST's restoration step"},
 }};
 
 constexpr std::array<Phrase, 7> kFailureDetails = {{

@@ -4,6 +4,7 @@
 // reading commands go to a drive.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -193,6 +194,11 @@ std::vector<uint8_t> ReadRaw(const std::string& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+bool IsEmpty(const std::vector<uint8_t>& page)
+{
+    return std::all_of(page.begin(), page.end(), [](uint8_t b) { return b == 0; });
+}
+
 int Print(const report::RecordOptions& options, const std::vector<uint8_t>& page, const report::Json& description,
           const std::string& sourceText, uint8_t logAddress)
 {
@@ -204,7 +210,8 @@ int Print(const report::RecordOptions& options, const std::vector<uint8_t>& page
         Fail(kTruncated, sourceText + ": " + std::to_string(page.size()) + " bytes, shorter than a record (" +
                              std::to_string(sizeof(record::TestRecord)) + ")");
     case record::DecodeStatus::kNoSignature:
-        Fail(kNoRecord, sourceText + ": the log page holds no HDVX test record (no XTHDVX signature)");
+        Fail(kNoRecord, sourceText + (IsEmpty(page) ? ": the log page is empty: it holds no HDVX test record"
+                                                    : ": the log page holds no HDVX test record (no XTHDVX signature)"));
     case record::DecodeStatus::kUnknownVersion:
         Fail(kUnknownVersion, sourceText + ": an HDVX record of version " +
                                   std::to_string(decode.record.versionMajor) + "." +

@@ -22,6 +22,7 @@
 #include "machines/sat/sat_machine.h"
 #include "machines/sat/sat_options.h"
 #include "platform/platform.h"
+#include "report/launcher_reporting.h"
 #include "shelf/shelf_command.h"
 #include "tools/run_hdvx.h"
 #include "tools/sat_shelf.h"
@@ -41,6 +42,7 @@ struct Run {
     // A child of a shelf run: where its screen goes, and the console feeding it.
     std::optional<int> screenFeed;
     std::unique_ptr<shelf::FeedingConsole> feeding;
+    std::unique_ptr<report::LauncherReporting> reporting;
 };
 
 // Never destroyed: HDVX's application object may still release heap blocks
@@ -57,6 +59,9 @@ void CloseTerminal()
 {
     if (g_run->terminal) {
         g_run->terminal->Close();
+    }
+    if (const std::string error = g_run->reporting->Finish(); !error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
     }
     std::fflush(stdout);
 }
@@ -98,6 +103,20 @@ std::vector<std::unique_ptr<sat::PassThroughTransport>> OpenDevices(Run& run, co
     return transports;
 }
 
+void StartReporting(Run& run, const sat::SatOptions& options, int argc, char** argv)
+{
+    run.reporting = std::make_unique<report::LauncherReporting>(
+        report::ReportingOptions{options.reportFile, options.quiet});
+    report::RunContext context;
+    context.program = kName;
+    context.commandLine.assign(argv, argv + argc);
+    context.hdvxArguments = options.hdvxArguments;
+    context.machine = {{"kind", "pass-through"}, {"devices", options.devices}};
+    if (const std::string refusal = run.reporting->Start(std::move(context)); !refusal.empty()) {
+        LauncherError(refusal);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -123,6 +142,7 @@ int main(int argc, char** argv)
     g_run = new Run;
     Run& run = *g_run;
     run.screenFeed = link.feedFd;
+    StartReporting(run, parse.options, argc, argv);
     run.machine = std::make_unique<sat::SatMachine>(OpenDevices(run, parse.options));
     if (!run.screenFeed && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
         run.terminal = std::make_unique<consoles::TerminalConsole>();
@@ -137,5 +157,7 @@ int main(int argc, char** argv)
     std::atexit(CloseTerminal);
     platform::Install(run.machine.get(), run.console);
 
-    std::exit(RunHdvx(parse.options.hdvxArguments));
+    const int exitCode = RunHdvx(parse.options.hdvxArguments);
+    run.reporting->Ended(exitCode);
+    std::exit(exitCode);
 }

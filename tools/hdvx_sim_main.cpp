@@ -50,9 +50,6 @@ struct Run {
     std::unique_ptr<sim::WallClockPacer> pacer;
     std::FILE* trace = nullptr;
     std::unique_ptr<report::LauncherReporting> reporting;
-    report::RunContext reportContext;
-    // HDVX's exit code, once it has returned one.
-    std::optional<int> exitCode;
     bool screenWritten = false;
     bool finished = false;
 };
@@ -120,32 +117,19 @@ std::vector<sim::ScriptedKey> LoadKeys(const sim::LauncherOptions& options)
     return std::move(parse.keys);
 }
 
-// Only a run that HDVX ended itself has an outcome to report.
-void ReportRun(Run& run)
-{
-    if (!run.exitCode) {
-        return;
-    }
-    run.reportContext.exitCode = *run.exitCode;
-    const std::string error = run.reporting->Finish(run.reportContext);
-    if (!error.empty()) {
-        std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
-    }
-}
-
 void StartReporting(Run& run, int argc, char** argv)
 {
     run.reporting = std::make_unique<report::LauncherReporting>(
         report::ReportingOptions{run.options.reportFile, run.options.quiet});
-    if (const std::string refusal = run.reporting->Start(); !refusal.empty()) {
+    const bool builtin = sim::FindBuiltinMachine(run.options.machine) != nullptr;
+    report::RunContext context;
+    context.program = kName;
+    context.commandLine.assign(argv, argv + argc);
+    context.hdvxArguments = run.options.hdvxArguments;
+    context.machine = {{"kind", "simulated"}, {builtin ? "builtin" : "file", run.options.machine}};
+    if (const std::string refusal = run.reporting->Start(std::move(context)); !refusal.empty()) {
         UsageError(refusal);
     }
-    const bool builtin = sim::FindBuiltinMachine(run.options.machine) != nullptr;
-    run.reportContext.program = kName;
-    run.reportContext.commandLine.assign(argv, argv + argc);
-    run.reportContext.hdvxArguments = run.options.hdvxArguments;
-    run.reportContext.machine = {{"kind", "simulated"},
-                                 {builtin ? "builtin" : "file", run.options.machine}};
 }
 
 void FinishRun()
@@ -158,7 +142,9 @@ void FinishRun()
     if (run.terminal) {
         run.terminal->Close();
     }
-    ReportRun(run);
+    if (const std::string error = run.reporting->Finish(); !error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
+    }
     if (run.options.screenFile && !run.screenWritten) {
         WriteFile(*run.options.screenFile, consoles::ScreenDump(run.console->TextBuffer()));
         if (run.options.screenAtCommand) {
@@ -324,6 +310,7 @@ int main(int argc, char** argv)
     PaceToWallClock(run);
     platform::Install(run.machine.get(), run.console);
 
-    run.exitCode = RunHdvx(run.options.hdvxArguments);
-    std::exit(*run.exitCode);
+    const int exitCode = RunHdvx(run.options.hdvxArguments);
+    run.reporting->Ended(exitCode);
+    std::exit(exitCode);
 }

@@ -70,6 +70,7 @@ std::optional<int> RunSatShelf(int argc, const char* const* argv)
     }
     shelf::ShelfLaunch launch;
     launch.launcher = kName;
+    launch.childReports = true;
     if (command.all) {
         FindDisks(own.options, launch);
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstring>
 #include <new>
 #include <optional>
@@ -22,6 +24,9 @@ namespace {
 
 constexpr uint8_t kSmartCommand = 0xB0;
 constexpr uint8_t kSmartWriteLog = 0xD6;
+
+constexpr const char* kDisclaimerKeys = "@t=1 SPACE @t=2 ENTER";
+constexpr int kSecondsPerKey = 1000;
 
 struct OutOfKeys : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -307,6 +312,29 @@ uint32_t NthLogWrite(const Setup& setup, const sim::DrivePlace& place, int n)
     };
     RunHdvx(probe);
     return found;
+}
+
+std::string KeyScript(bool interactive, const std::vector<std::string>& keys)
+{
+    std::string script = interactive ? kDisclaimerKeys : "";
+    int second = 0;
+    for (const std::string& key : keys) {
+        if (key.front() == '@') {
+            script += " " + key;
+        } else {
+            second += kSecondsPerKey;
+            script += " @t=" + std::to_string(second) + " " + key;
+        }
+    }
+    return script;
+}
+
+std::string WithDeviceFaultAt(const std::string& json, uint32_t commandNumber)
+{
+    nlohmann::json machine = nlohmann::json::parse(json);
+    machine["controllers"][0]["primary"]["master"]["faults"]["readiness"] = {
+        {"kind", "deviceFault"}, {"trigger", "command"}, {"commandNumber", commandNumber}};
+    return machine.dump();
 }
 
 }  // namespace e2e

@@ -3,12 +3,13 @@
 // exit code, the notices the user saw, the drive's line in the list and the
 // test record left on the drive.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "record/record_decoder.h"
 #include "tests/e2e/e2e_pc.h"
 
 namespace {
@@ -30,41 +31,11 @@ constexpr uint8_t kNoticeText = 0x70;
 constexpr int kStatusColumn = 59;
 constexpr int kDriveZeroRow = 10;
 
-// Keys of the disclaimer (Space, then Agree); every later key waits until
-// the program has long finished what came before and waits for it.
-constexpr const char* kDisclaimerKeys = "@t=1 SPACE @t=2 ENTER";
-constexpr int kSecondsPerKey = 1000;
-
 std::string MachineJson(const std::string& name)
 {
     const std::string builtin = e2e::BuiltinMachine(name);
     EXPECT_FALSE(builtin.empty()) << "no built-in machine named " << name;
     return builtin;
-}
-
-// A key name gets its own time; a token beginning with '@' goes in as it is.
-std::string KeyScript(bool interactive, const std::vector<std::string>& keys)
-{
-    std::string script = interactive ? kDisclaimerKeys : "";
-    int second = 0;
-    for (const std::string& key : keys) {
-        if (key.front() == '@') {
-            script += " " + key;
-        } else {
-            second += kSecondsPerKey;
-            script += " @t=" + std::to_string(second) + " " + key;
-        }
-    }
-    return script;
-}
-
-// The drive at primary master stops at its nth command: aborted with DF.
-std::string WithDeviceFaultAt(const std::string& json, uint32_t commandNumber)
-{
-    nlohmann::json machine = nlohmann::json::parse(json);
-    machine["controllers"][0]["primary"]["master"]["faults"]["readiness"] = {
-        {"kind", "deviceFault"}, {"trigger", "command"}, {"commandNumber", commandNumber}};
-    return machine.dump();
 }
 
 // Title and frame in the notice's colour, the message lines from row 10 and
@@ -428,15 +399,6 @@ void ExpectNotices(const Scenario& scenario, const e2e::Run& run)
     }
 }
 
-// The address the drive reported for the failed command: the returned LBA
-// bytes of the entry.
-uint32_t EntryLba(const std::vector<uint8_t>& log, std::size_t entry)
-{
-    const std::size_t at = 116 + 26 * entry;
-    return uint32_t{log[at + 11]} | uint32_t{log[at + 12]} << 8 | uint32_t{log[at + 13]} << 16 |
-           uint32_t{log[at + 14] & 0x0Fu} << 24;
-}
-
 void ExpectRecord(const Scenario& scenario, const e2e::Run& run)
 {
     const std::vector<uint8_t> log = run.Log(kPrimaryMaster, kRecordLog);
@@ -445,30 +407,33 @@ void ExpectRecord(const Scenario& scenario, const e2e::Run& run)
         return;
     }
     const Record& expected = *scenario.record;
-    ASSERT_GE(log.size(), 1024u);
-    EXPECT_EQ(std::string(log.begin(), log.begin() + 8), "XTHDVX  ");
-    EXPECT_EQ(log[81] << 8 | log[82], expected.code) << std::hex << "code " << (log[81] << 8 | log[82]);
-    EXPECT_EQ(log[85], expected.badBlocks) << "bad blocks of the last test";
-    EXPECT_EQ(log[86], expected.verdict) << "verdict";
-    ASSERT_EQ(log[115], expected.entries.size()) << "entries";
+    const record::RecordDecode decode = record::DecodeRecord(log);
+    ASSERT_EQ(decode.status, record::DecodeStatus::kDecoded);
+    const record::DecodedRecord& rec = decode.record;
+    EXPECT_EQ(rec.resultCode, expected.code) << std::hex << "code " << rec.resultCode;
+    EXPECT_EQ(rec.badBlockCount, expected.badBlocks) << "bad blocks of the last test";
+    EXPECT_EQ(rec.verdict, expected.verdict) << "verdict";
+    ASSERT_EQ(rec.entryCount, expected.entries.size()) << "entries";
     for (std::size_t i = 0; i < expected.entries.size(); ++i) {
-        EXPECT_EQ(EntryLba(log, i), expected.entries[i].lba) << "entry " << i;
-        EXPECT_EQ(log[116 + 26 * i + 8], expected.entries[i].restored) << "entry " << i << " restored";
+        EXPECT_EQ(rec.entries[i].lba, expected.entries[i].lba) << "entry " << i;
+        EXPECT_EQ(rec.entries[i].restored, expected.entries[i].restored != 0) << "entry " << i << " restored";
     }
-    for (std::size_t i = expected.entries.size(); i < 10; ++i) {
-        EXPECT_EQ(log[116 + 26 * i], 0) << "unused entry " << i;
-    }
+    const std::size_t unused = offsetof(record::TestRecord, entries) + expected.entries.size() * sizeof(record::BadBlockEntry);
+    const std::size_t fill = offsetof(record::TestRecord, fill);
+    EXPECT_TRUE(std::all_of(log.begin() + static_cast<std::ptrdiff_t>(unused), log.begin() + static_cast<std::ptrdiff_t>(fill),
+                            [](uint8_t b) { return b == 0; }))
+        << "unused entries are zero";
 }
 
 e2e::Setup MakeSetup(const Scenario& scenario)
 {
     const bool interactive = scenario.arguments.empty();
-    e2e::Setup setup{MachineJson(scenario.machine), KeyScript(interactive, scenario.keys),
+    e2e::Setup setup{MachineJson(scenario.machine), e2e::KeyScript(interactive, scenario.keys),
                      scenario.arguments, {}, {}};
     if (scenario.failingLogWrite != 0) {
         const uint32_t command = e2e::NthLogWrite(setup, kPrimaryMaster, scenario.failingLogWrite);
         EXPECT_NE(command, 0u) << "the run writes the record " << scenario.failingLogWrite << " times";
-        setup.machineJson = WithDeviceFaultAt(setup.machineJson, command);
+        setup.machineJson = e2e::WithDeviceFaultAt(setup.machineJson, command);
     }
     return setup;
 }

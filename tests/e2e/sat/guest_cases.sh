@@ -41,6 +41,14 @@ sat)
     load_translation
     run_headless /bin/hdvx-sat $args
     ;;
+sat-report)
+    # The run with its report, then the record read back through the same
+    # pass-through.
+    load_translation
+    run_headless /bin/hdvx-sat --report /tmp/report.json $args
+    report_file HDVX-REPORT /tmp/report.json
+    run_tagged RECORD /bin/hdvx-record /dev/sg0
+    ;;
 sat-order)
     load_translation
     wait_node /dev/sg1

@@ -5,7 +5,7 @@
 # controller as through hdvx's direct ports, the devices take the drive
 # positions in the order given, and a mounted disk is refused.
 #
-#   run.sh --hdvx FILE --hdvx-sat FILE [--cache DIR] [--work DIR] [--jobs N] [CASE...]
+#   run.sh --hdvx FILE --hdvx-sat FILE --hdvx-record FILE [--cache DIR] [--work DIR] [--jobs N] [CASE...]
 #
 # Built on the QEMU harness of tests/e2e/qemu/. The last line reads
 # "N passed, N failed".
@@ -14,13 +14,13 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../qemu/harness.sh
 source "$here/../qemu/harness.sh"
-programs=(hdvx hdvx-sat)
+programs=(hdvx hdvx-sat hdvx-record)
 parse_command_line "$@"
 # The guest's AHCI and SCSI generic drivers, and for the mounted case the disk driver
 # and a file system without further dependencies.
 HDVX_EXTRA_MODULES=("${AHCI_MODULES[@]}" drivers/scsi/sg drivers/scsi/sd_mod block/t10-pi lib/crc-t10dif crypto/crct10dif_common
     crypto/crct10dif_generic lib/crc64 lib/crc64-rocksoft crypto/crc64_rocksoft_generic fs/minix/minix)
-HDVX_EXTRA_FILES=("$hdvx_sat:/bin/hdvx-sat" "$here/guest_cases.sh:/lib/hdvx-cases.sh")
+HDVX_EXTRA_FILES=("$hdvx_sat:/bin/hdvx-sat" "$hdvx_record:/bin/hdvx-record" "$here/guest_cases.sh:/lib/hdvx-cases.sh")
 
 expect_tagged_exit() {
     local dir=$1 tag=$2 want=$3 got
@@ -37,14 +37,14 @@ expect_tagged_stderr() {
 }
 
 # One drive, once through hdvx's direct ports, once through hdvx-sat on the
-# PIIX3 IDE controller and once through hdvx-sat on an AHCI controller, in
-# three VMs at once: all must end with the outcome the direct-port test
-# expects. The disk is given as at the PIIX3 controller; on AHCI it sits at
-# port 0.
+# PIIX3 IDE controller and once through hdvx-sat on an AHCI controller (the
+# guest's case SAT_CASE, default sat), in three VMs at once: all must end
+# with the outcome the direct-port test expects. The disk is given as at the
+# PIIX3 controller; on AHCI it sits at port 0.
 same_outcome() {
-    local dir=$1 limit=$2 args=$3 want=$4 disk=$5 run pid status=0
+    local dir=$1 limit=$2 args=$3 want=$4 disk=$5 sat_case=${6:-sat} run pid status=0
     local -A disks=([direct]=$disk [sat]=$disk [ahci]="ahci:0:${disk#*:*:}")
-    local -A cases=([direct]=auto [sat]=sat [ahci]=sat)
+    local -A cases=([direct]=auto [sat]=$sat_case [ahci]=$sat_case)
     local -A arguments=([direct]=$args [sat]="/dev/sg0,--,$args" [ahci]="/dev/sg0,--,$args")
     local -A pids=()
     for run in direct sat ahci; do
@@ -79,7 +79,18 @@ case_same_quick() { same_outcome "$1" 240 S "$EXIT_QUICK_A199" "ide.0:0:$KORVANE
 case_same_quick_comprehensive() { same_outcome "$1" 240 S,C "$EXIT_QUICK_A199" "ide.0:0:$KORVANE_NO_RECORD:KV00012347"; }
 
 # A family with its record in log 0xA0: the record cannot be saved, 152.
-case_same_quick_record() { same_outcome "$1" 300 S "$EXIT_RECORD_NOT_SAVED" "ide.0:0:$KORVANE_LOG_A0:KV00054321"; }
+# Through pass-through the report says so and hdvx-record says that the drive
+# refuses to read the log.
+case_same_quick_record() {
+    local dir=$1
+    same_outcome "$dir" 300 S "$EXIT_RECORD_NOT_SAVED" "ide.0:0:$KORVANE_LOG_A0:KV00054321" sat-report || return 1
+    expect_stderr "$dir/sat" "drive 0  $KORVANE_LOG_A0  KV00054321  FAIL A19856  QUICK TEST: the test record" &&
+        expect_valid_json "$dir/sat" HDVX-REPORT report.schema.json report.json &&
+        expect_json_text "$dir/sat" report.json '"kind": "pass-through"' &&
+        expect_json_text "$dir/sat" report.json '"outcome": "failed"' &&
+        expect_tagged_exit "$dir/sat" RECORD 6 &&
+        expect_tagged_stderr "$dir/sat" RECORD "/dev/sg0 (KORVANE KD50120AX): the drive refused SMART READ LOG of log 0xA0"
+}
 
 # Two devices: the first one given is drive position 0, which automatic mode
 # tests. sg0 is the first disk (a KORVANE drive, 153), sg1 the second
