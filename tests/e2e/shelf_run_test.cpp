@@ -1,7 +1,8 @@
 // hdvx-sim --each as a user runs it: sixteen machines with every kind of
-// outcome side by side, the exit-status rule, --jobs, and Ctrl-C on a real
-// terminal in the middle of the tests.
+// outcome side by side, the exit-status rule, --jobs, Ctrl-C on a real
+// terminal in the middle of the tests, and a child that crashes.
 #include <dirent.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -247,6 +249,30 @@ TEST_F(ShelfRun, CtrlCStopsEveryDriveAndGivesTheTerminalBack)
     }
     EXPECT_EQ(report["drives"][3]["status"], "stopped");
     EXPECT_TRUE(report["drives"][3]["exit_code"].is_null());
+}
+
+TEST_F(ShelfRun, ACrashedChildIsReportedWithItsSignalAndHoldsNoOtherBack)
+{
+    std::ofstream(Path("crashing.json")) << kCleanMachine;
+    std::ofstream(Path("steady.json")) << kCleanMachine;
+    const std::string command = std::string(HDVX_SIM_PROGRAM) + " --each " + Path("crashing.json") + " " +
+                                Path("steady.json") + " --speed 10 --report " + Path("all.json") + " -- S </dev/null >" +
+                                Path("crash.out") + " 2>&1";
+    std::thread run([&command] { (void)std::system(command.c_str()); });
+    std::vector<std::string> crashing;
+    support::WaitUntil([&] { return !(crashing = ProcessesNaming(Path("crashing.json"))).empty(); });
+    ASSERT_EQ(crashing.size(), 1u);
+    kill(std::stoi(crashing[0]), SIGSEGV);
+    run.join();
+
+    const json report = Report("all.json");
+    ASSERT_TRUE(report.is_object()) << ReadFile(Path("crash.out"));
+    EXPECT_EQ(report["exit_status"], 3);
+    EXPECT_EQ(report["drives"][0]["status"], "crashed");
+    EXPECT_EQ(report["drives"][0]["signal"], SIGSEGV);
+    EXPECT_NE(report["drives"][0]["detail"].get<std::string>().find("SIGSEGV"), std::string::npos);
+    EXPECT_EQ(report["drives"][1]["status"], "passed");
+    EXPECT_EQ(report["drives"][1]["exit_code"], 0);
 }
 
 }  // namespace
