@@ -262,15 +262,16 @@ TEST_F(ShelfRun, ACrashedChildIsReportedWithItsSignalAndHoldsNoOtherBack)
     std::vector<std::string> crashing;
     support::WaitUntil([&] { return !(crashing = ProcessesNaming(Path("crashing.json"))).empty(); });
     ASSERT_EQ(crashing.size(), 1u);
-    kill(std::stoi(crashing[0]), SIGSEGV);
+    // SIGABRT, which no sanitizer runtime takes over, as a crash would end it.
+    kill(std::stoi(crashing[0]), SIGABRT);
     run.join();
 
     const json report = Report("all.json");
     ASSERT_TRUE(report.is_object()) << ReadFile(Path("crash.out"));
     EXPECT_EQ(report["exit_status"], 3);
     EXPECT_EQ(report["drives"][0]["status"], "crashed");
-    EXPECT_EQ(report["drives"][0]["signal"], SIGSEGV);
-    EXPECT_NE(report["drives"][0]["detail"].get<std::string>().find("SIGSEGV"), std::string::npos);
+    EXPECT_EQ(report["drives"][0]["signal"], SIGABRT);
+    EXPECT_NE(report["drives"][0]["detail"].get<std::string>().find("SIGABRT"), std::string::npos);
     EXPECT_EQ(report["drives"][1]["status"], "passed");
     EXPECT_EQ(report["drives"][1]["exit_code"], 0);
 }
