@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # run.sh BUILD_DIR [--runs N] [--jobs N] [TARGET...]: runs the fuzz targets
 # built in BUILD_DIR (configured with clang and -DHDVX_FUZZ=ON) from their
-# seed corpus in fuzz/corpus, each for N executions (default 2000) with a
+# seed corpus in fuzz/corpus, each for N executions (default 5000) with a
 # fixed seed, N targets at a time (default 1). New inputs go to a temporary
 # folder that is removed afterwards; an input that fails is kept in
 # BUILD_DIR/fuzz-findings. Exit status 1 when any target failed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "$1"); shift
-runs=2000
+runs=5000
 jobs=1
 targets=()
 while (($#)); do
