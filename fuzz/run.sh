@@ -30,11 +30,12 @@ run_one() {
   status=0
   "$build/fuzz/${name}_fuzzer" -runs="$runs" -seed=1 -timeout=25 -rss_limit_mb=2560 -print_final_stats=1 \
     -artifact_prefix="$findings/$name-" "$work" "$here/corpus/$name" >"$work.log" 2>&1 || status=$?
-  local executed rate
+  local executed rate pace=""
   executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work.log")
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work.log")
+  if ((${rate:-0} > 0)); then pace=" ($rate a second)"; fi
   if ((status == 0)); then
-    echo "fuzz $name: ${executed:-?} executions (${rate:-?} a second), no finding"
+    echo "fuzz $name: ${executed:-?} executions$pace, no finding"
   else
     echo "fuzz $name: FAILED (status $status), input kept in $findings; log:"
     tail -n 40 "$work.log"
