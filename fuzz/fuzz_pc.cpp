@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "ata/ata_regs.h"
+#include "machines/sim/machine_description.h"
 #include "platform/platform.h"
 
 namespace fuzz {
@@ -13,19 +14,13 @@ namespace {
 constexpr uint32_t kReadBufferBytes = 65536;
 constexpr uint32_t kWriteBufferBytes = 32768;
 
+// One legacy IDE controller with the drive at the primary master.
 sim::MachineDescription OneDriveMachine(const sim::DriveConfig& drive)
 {
-    sim::ControllerDescription controller;
-    controller.kind = "legacy-ide";
-    controller.pci.vendorId = 0x8086;
-    controller.pci.deviceId = 0x7010;
-    controller.pci.classCode = ata::kClassIdeCompatMaster;
-    controller.pci.device = 0x01;
-    controller.pci.function = 0x01;
-    controller.decode = sim::ChannelDecode::kLegacy;
-    controller.channels[sim::kPrimaryChannel].drives[sim::kMasterPosition] = drive;
-    sim::MachineDescription description;
-    description.controllers.push_back(std::move(controller));
+    sim::MachineDescription description =
+        sim::ParseMachineDescription(R"({"controllers": [{"kind": "legacy-ide", "device": 1, "function": 1}]})")
+            .machine;
+    description.controllers.front().channels[sim::kPrimaryChannel].drives[sim::kMasterPosition] = drive;
     return description;
 }
 

@@ -20,34 +20,43 @@ void AppendEscaped(std::string& out, unsigned char byte)
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
+// The lead bytes of multi-byte UTF-8 sequences: how long the sequence is,
+// the lead's bits of the code point, and the smallest code point it may hold.
+struct Utf8Lead {
+    unsigned char first;
+    unsigned char last;
+    std::size_t length;
+    unsigned char bits;
+    char32_t minimum;
+};
+
+constexpr Utf8Lead kUtf8Leads[] = {
+    {0xC2, 0xDF, 2, 0x1F, 0x80},
+    {0xE0, 0xEF, 3, 0x0F, 0x800},
+    {0xF0, 0xF4, 4, 0x07, 0x10000},
+};
+
 // Length of the UTF-8 sequence at text[at] and its code point; 0 when the
 // bytes there are no valid, shortest-form sequence.
 std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& code)
 {
     const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    char32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, code = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, code = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, code = lead & 0x07, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size()) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if (!IsContinuation(next)) {
-            return 0;
+    for (const Utf8Lead& form : kUtf8Leads) {
+        if (lead < form.first || lead > form.last || at + form.length > text.size()) {
+            continue;
         }
-        code = code << 6 | (next & 0x3F);
+        code = lead & form.bits;
+        for (std::size_t i = 1; i < form.length; ++i) {
+            const auto next = static_cast<unsigned char>(text[at + i]);
+            if (!IsContinuation(next)) {
+                return 0;
+            }
+            code = code << 6 | (next & 0x3F);
+        }
+        const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+        return code < form.minimum || code > 0x10FFFF || surrogate ? 0 : form.length;
     }
-    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    return code < minimum || code > 0x10FFFF || surrogate ? 0 : length;
+    return 0;
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "machines/sim/drive_state_file.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "launch/input_file.h"
+#include "launch/output_file.h"
 #include "machines/sim/drive_config_json.h"
 #include "machines/sim/json_fields.h"
 #include "machines/sim/json_text.h"
@@ -144,13 +144,12 @@ std::string LoadDriveStates(SimMachine& machine, const std::string& path)
     return error.empty() ? error : "state file " + path + ": " + error;
 }
 
+// Replaced whole: a run ended while the file is written leaves the old state.
 std::string SaveDriveStates(const SimMachine& machine, const std::string& path)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << DriveStatesToJson(machine).dump(1) << '\n';
-    file.close();
-    if (!file) {
-        return "state file " + path + ": cannot be written";
+    const std::string error = launch::WriteAtomically(path, DriveStatesToJson(machine).dump(1) + "\n");
+    if (!error.empty()) {
+        return "state file: " + error;
     }
     return {};
 }

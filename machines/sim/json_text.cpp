@@ -12,6 +12,9 @@ namespace {
 
 using Event = nlohmann::json::parse_event_t;
 
+// Far deeper than either format goes; a deeper text is an attack on memory.
+constexpr std::size_t kMaxDepth = 64;
+
 // Where the parser stands: one frame per open object or array.
 class JsonPosition {
 public:
@@ -19,10 +22,11 @@ public:
     {
         switch (event) {
         case Event::object_start:
-            m_frames.emplace_back(false);
-            break;
         case Event::array_start:
-            m_frames.emplace_back(true);
+            if (m_frames.size() == kMaxDepth) {
+                throw DescriptionError(Path() + ": nested deeper than " + std::to_string(kMaxDepth) + " levels");
+            }
+            m_frames.emplace_back(event == Event::array_start);
             break;
         case Event::key:
             TakeKey(parsed.get<std::string>());

@@ -1,6 +1,10 @@
 // What a DEVICE is and whether the system uses it, read from a /proc and
 // /sys built for the test: a SCSI disk with two partitions and its sg node.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -176,6 +180,30 @@ TEST_F(FakeSystem, ADiskHeldElsewhereIsRefusedUnlessTheRiskIsAccepted)
     EXPECT_NE(sat::SafetyRefusal("/dev/sdzz", "sdzz", options, paths, true), "");
     options.allowMounted = true;
     EXPECT_EQ(sat::SafetyRefusal("/dev/sdzz", "sdzz", options, paths, true), "");
+}
+
+// The descriptor the pass-through goes through must be the node that was
+// checked, not whatever the path names by the time it is opened.
+TEST(OpenedNode, OnlyTheCheckedKindAndNumberCount)
+{
+    const int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct stat info {};
+    ASSERT_EQ(fstat(fd, &info), 0);
+    const unsigned nullMajor = major(info.st_rdev);
+    const unsigned nullMinor = minor(info.st_rdev);
+    EXPECT_TRUE(sat::IsCheckedNode(fd, {"/dev/null", sat::NodeKind::kCharacter, nullMajor, nullMinor}));
+    EXPECT_FALSE(sat::IsCheckedNode(fd, {"/dev/null", sat::NodeKind::kBlock, nullMajor, nullMinor}));
+    EXPECT_FALSE(sat::IsCheckedNode(fd, {"/dev/null", sat::NodeKind::kCharacter, nullMajor, nullMinor + 1}));
+    close(fd);
+
+    const std::string file = ::testing::TempDir() + "opened_node_test";
+    std::ofstream(file) << "not a device";
+    const int fileFd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fileFd, 0);
+    EXPECT_FALSE(sat::IsCheckedNode(fileFd, {file, sat::NodeKind::kOther, 0, 0}));
+    close(fileFd);
+    fs::remove(file);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 TEST(Description, ErrorsNameTheField)
 {
     const struct {
-        const char* json;
+        std::string json;
         const char* message;
     } cases[] = {
         {R"({"controllers": [)", "not valid JSON"},
@@ -49,6 +49,7 @@ TEST(Description, ErrorsNameTheField)
          "controllers[1].bars[1]: a number too large to hold"},
         {"1e400", "the top level: a number too large to hold"},
         {R"({"videoMode": 3, "videoMode": 7})", "videoMode: given twice in one object"},
+        {std::string(65, '[') + std::string(65, ']'), "nested deeper than 64 levels"},
         {R"({"controllers": [{"kind": "legacy-ide", "primary": {"master": {"model": "A"}, "master": {}}}]})",
          "controllers[0].primary.master: given twice in one object"},
         {R"({"controllers": [{"kind": "legacy-ide", "primary": {"master": {"faults": {"sectors": [{"lba": 1}, {"lbaa": 2}]}}}}]})",
