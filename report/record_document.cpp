@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "app/result_codes.h"
 #include "report/drive_text.h"
 #include "report/result_meaning.h"
+#include "report/result_text.h"
 
 namespace report {
 
@@ -21,30 +21,14 @@ std::string TimeText(const ClockTime& t) { return Format("%02u:%02u:%02u", t.hou
 
 std::string ElapsedText(const ClockTime& t) { return Format("%u:%02u:%02u", t.hours, t.minutes, t.seconds); }
 
-uint32_t Seconds(const ClockTime& t) { return uint32_t{t.hours} * 3600 + uint32_t{t.minutes} * 60 + t.seconds; }
-
-unsigned FromBcd(unsigned value) { return (value >> 4 & 0x0F) * 10 + (value & 0x0F); }
+uint32_t Seconds(const ClockTime& t) { return report::Seconds(t.hours, t.minutes, t.seconds); }
 
 std::string WrittenText(const record::DecodedRecord& rec, char separator)
 {
     const RtcDate& d = rec.writtenDate;
     const RtcTime& t = rec.writtenTime;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02u%02u-%02u-%02u%c%02u:%02u:%02u", FromBcd(d.year >> 8),
-                  FromBcd(d.year & 0xFF), FromBcd(d.month), FromBcd(d.day), separator, FromBcd(t.hours),
-                  FromBcd(t.minutes), FromBcd(t.seconds));
-    return text;
-}
-
-std::string CodeText(const record::DecodedRecord& rec)
-{
-    DriveRecord entry;
-    entry.resultCode = rec.resultCode;
-    entry.codeSuffix[0] = rec.codeSuffix[0];
-    entry.codeSuffix[1] = rec.codeSuffix[1];
-    char text[resultcode::kCodeTextSize];
-    resultcode::FormatCode(entry, text);
-    return DriveText(text);
+    return ClockText({static_cast<uint8_t>(d.year >> 8), static_cast<uint8_t>(d.year), d.month, d.day},
+                     {t.hours, t.minutes, t.seconds}, separator);
 }
 
 std::string HexByte(unsigned value) { return Format("0x%02X", value, 0, 0); }
@@ -115,20 +99,18 @@ Json RecordJson(const record::DecodedRecord& rec, const Json& source, uint8_t lo
     for (const record::DecodedEntry& entry : rec.entries) {
         entries.push_back(EntryJson(entry));
     }
-    char resultCode[8];
-    std::snprintf(resultCode, sizeof resultCode, "%X", static_cast<unsigned>(rec.resultCode));
     Json out{{"format", "hdvx-record"}, {"format_version", kRecordFormatVersion}, {"source", source}};
     out["log_address"] = logAddress == 0 ? Json(nullptr) : Json(logAddress);
     out["record"] = Json{
         {"signature", "XTHDVX"},
-        {"version", Format("%u.%02u", rec.versionMajor, rec.versionMinor, 0)},
+        {"version", VersionText(rec.versionMajor, rec.versionMinor)},
         {"model", DriveText(rec.model)},
         {"serial", DriveText(rec.serial)},
         {"firmware", DriveText(rec.firmware)},
         {"position", rec.position},
         {"drive_map", Json{{"value", Format("0x%04X", rec.driveMap, 0, 0)}, {"positions", std::move(map)}}},
-        {"code", CodeText(rec)},
-        {"result_code", resultCode},
+        {"code", CodeText(rec.resultCode, rec.codeSuffix)},
+        {"result_code", ResultCodeText(rec.resultCode)},
         {"status", ResultStatus(rec.resultCode, rec.verdict)},
         {"meaning", ResultMeaning(rec.resultCode)},
         {"bad_block_count", rec.badBlockCount},
@@ -146,7 +128,7 @@ std::string RecordText(const record::DecodedRecord& rec, const std::string& sour
 {
     std::string text = "HDVX test record from " + sourceText;
     text += logAddress == 0 ? "\n" : ", SMART log " + HexByte(logAddress) + "\n";
-    text += "Signature:      XTHDVX, version " + Format("%u.%02u", rec.versionMajor, rec.versionMinor, 0) + "\n";
+    text += "Signature:      XTHDVX, version " + VersionText(rec.versionMajor, rec.versionMinor) + "\n";
     text += "Drive:          " + DriveText(rec.model) + ", serial " + DriveText(rec.serial) + ", firmware " +
             DriveText(rec.firmware) + ", position " + std::to_string(rec.position) + "\n";
     text += "Drive map:      " + Format("0x%04X", rec.driveMap, 0, 0) + " (";
@@ -155,7 +137,7 @@ std::string RecordText(const record::DecodedRecord& rec, const std::string& sour
                 std::string(MapStateName(record::DriveMapState(rec.driveMap, position)));
     }
     text += ")\n";
-    text += "Result:         " + std::string(ResultStatus(rec.resultCode, rec.verdict)) + " " + CodeText(rec) + "  " +
+    text += "Result:         " + std::string(ResultStatus(rec.resultCode, rec.verdict)) + " " + CodeText(rec.resultCode, rec.codeSuffix) + "  " +
             ResultMeaning(rec.resultCode) + "\n";
     text += "Bad blocks:     " + std::to_string(rec.badBlockCount) + " in the last test\n";
     text += TestTimesText("QUICK TEST:     ", rec.quickStart, rec.quickEnd, rec.quickElapsed);

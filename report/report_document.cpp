@@ -8,6 +8,7 @@
 #include "record/test_record.h"
 #include "report/drive_text.h"
 #include "report/result_meaning.h"
+#include "report/result_text.h"
 
 namespace report {
 
@@ -23,13 +24,6 @@ RunMode ModeOf(const std::vector<std::string>& hdvxArguments)
     }
     argv.push_back(nullptr);
     return ParseCommandLine(static_cast<int>(arguments.size()), argv.data());
-}
-
-std::string HdvxVersion()
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%u.%02u", unsigned{record::kVersionMajor}, unsigned{record::kVersionMinor});
-    return text;
 }
 
 bool IsAutomatic(RunMode mode) { return mode == kRunQuickOnly || mode == kRunQuickThenComprehensive; }
@@ -91,24 +85,6 @@ std::string_view SaveOutcomeName(platform::ObservedSave outcome)
     return "not_kept";
 }
 
-uint8_t FromBcd(uint8_t value) { return static_cast<uint8_t>((value >> 4) * 10 + (value & 0x0F)); }
-
-// The real-time clock's date and time as ISO 8601 without a zone: the PC's
-// clock says nothing of one.
-std::string ClockText(const platform::RtcDateBcd& date, const platform::RtcTimeBcd& time)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%02u%02u-%02u-%02uT%02u:%02u:%02u", FromBcd(date.century),
-                  FromBcd(date.year), FromBcd(date.month), FromBcd(date.day), FromBcd(time.hours),
-                  FromBcd(time.minutes), FromBcd(time.seconds));
-    return text;
-}
-
-uint32_t Seconds(const platform::ObservedClockTime& t)
-{
-    return uint32_t{t.hours} * 3600 + uint32_t{t.minutes} * 60 + t.seconds;
-}
-
 Json BadBlockJson(const ObservedBadBlockState& state)
 {
     RegSnapshot issued;
@@ -152,24 +128,11 @@ Json SmartJson(const ObservedSmartRead& read)
     return check;
 }
 
-std::string CodeText(const ObservedResult& result)
-{
-    DriveRecord entry;
-    entry.resultCode = result.code;
-    entry.codeSuffix[0] = result.suffix[0];
-    entry.codeSuffix[1] = result.suffix[1];
-    char text[resultcode::kCodeTextSize];
-    resultcode::FormatCode(entry, text);
-    return text;
-}
-
 Json ResultJson(const ObservedResult& result)
 {
-    char code[8];
-    std::snprintf(code, sizeof code, "%X", static_cast<unsigned>(result.code));
     return Json{
-        {"code", DriveText(CodeText(result))},
-        {"result_code", code},
+        {"code", CodeText(result.code, result.suffix)},
+        {"result_code", ResultCodeText(result.code)},
         {"status", ResultStatus(result.code, result.verdict)},
         {"meaning", ResultMeaning(result.code)},
     };
@@ -225,7 +188,8 @@ Json TestJson(const TestObservation& test, bool lastOfAutomaticRun, int exitCode
     if (test.times) {
         out["started"] = ClockText(test.times->startDate, test.times->startTime);
         out["ended"] = ClockText(test.times->endDate, test.times->endTime);
-        out["elapsed_seconds"] = Seconds(test.times->elapsed);
+        const platform::ObservedClockTime& elapsed = test.times->elapsed;
+        out["elapsed_seconds"] = Seconds(elapsed.hours, elapsed.minutes, elapsed.seconds);
     }
     Json badBlocks = Json::array();
     for (const ObservedBadBlockState& state : test.badBlocks) {
@@ -298,7 +262,7 @@ Json BuildReport(const RunContext& context, const ObservedRun& run)
     return Json{
         {"format", "hdvx-report"},
         {"format_version", kFormatVersion},
-        {"program", {{"name", context.program}, {"hdvx_version", HdvxVersion()}}},
+        {"program", {{"name", context.program}, {"hdvx_version", VersionText(record::kVersionMajor, record::kVersionMinor)}}},
         {"machine", context.machine},
         {"run", std::move(run_)},
         {"drives", std::move(drives)},

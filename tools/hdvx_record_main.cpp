@@ -218,7 +218,9 @@ int Print(const report::RecordOptions& options, const std::vector<uint8_t>& page
                                   std::to_string(decode.record.versionMinor) + ", which this program cannot read");
     }
     if (options.json) {
-        std::fputs((report::RecordJson(decode.record, description, logAddress).dump(2) + "\n").c_str(), stdout);
+        // A path that is no UTF-8 still gives a document.
+        const report::Json document = report::RecordJson(decode.record, description, logAddress);
+        std::fputs((document.dump(2, ' ', false, report::Json::error_handler_t::replace) + "\n").c_str(), stdout);
     } else {
         std::fputs(report::RecordText(decode.record, sourceText, logAddress).c_str(), stdout);
     }

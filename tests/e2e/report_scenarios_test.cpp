@@ -219,8 +219,8 @@ TEST_P(ReportScenario, ReportVerdictAndRecordTellTheOutcome)
     const ReportCase& c = GetParam();
     WriteMachine(c);
     ASSERT_EQ(RunSim(c), c.exitCode) << support::ReadFile(Path("sim.err"));
+    const int read = RunRecord();
 
-    EXPECT_EQ(support::SchemaViolations(support::SchemaPath("report.schema.json"), {Path("report.json")}), "");
     const json report = json::parse(support::ReadFile(Path("report.json")));
     const json& drive = report.at("drives").at(0);
     ASSERT_EQ(drive.at("position"), 0);
@@ -238,15 +238,16 @@ TEST_P(ReportScenario, ReportVerdictAndRecordTellTheOutcome)
               std::string::npos)
         << support::ReadFile(Path("sim.err"));
 
-    const int read = RunRecord();
+    std::vector<support::SchemaCheck> checks = {{support::SchemaPath("report.schema.json"), {Path("report.json")}}};
     if (!saved) {
         EXPECT_TRUE(read != 0 || json::parse(support::ReadFile(Path("record.json")))["record"]["code"] != c.code)
             << "the drive cannot hold a code whose record was not saved";
-        return;
+    } else {
+        ASSERT_EQ(read, 0) << support::ReadFile(Path("record.err"));
+        ExpectSameRecord(last, drive, json::parse(support::ReadFile(Path("record.json"))));
+        checks.push_back({support::SchemaPath("record.schema.json"), {Path("record.json")}});
     }
-    ASSERT_EQ(read, 0) << support::ReadFile(Path("record.err"));
-    EXPECT_EQ(support::SchemaViolations(support::SchemaPath("record.schema.json"), {Path("record.json")}), "");
-    ExpectSameRecord(last, drive, json::parse(support::ReadFile(Path("record.json"))));
+    EXPECT_EQ(support::SchemaViolations(checks), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCode, ReportScenario, ::testing::ValuesIn(Cases()),

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "record/record_decoder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_file.h"
 
@@ -144,17 +146,21 @@ TEST_F(SimLauncher, DocumentedKeyScriptsRunToTheirEnd)
     EXPECT_EQ(ReadFile(Path("quit.err")), "");
     EXPECT_EQ(Lines(ReadFile(Path("out.txt"))).size(), 51u);
 
-    EXPECT_EQ(Run("both", "--keys \"@wait SPACE @wait ENTER @wait ENTER @wait ENTER @wait ENTER @wait ESC @wait "
-                          "ENTER\" --state " +
+    EXPECT_EQ(Run("both", "--quiet --keys \"@wait SPACE @wait ENTER @wait ENTER @wait ENTER @wait ENTER @wait ESC "
+                          "@wait ENTER\" --state " +
                               Path("drives.json")),
               0);
     EXPECT_EQ(ReadFile(Path("both.err")), "");
     const nlohmann::json state = nlohmann::json::parse(ReadFile(Path("drives.json")), nullptr, false);
     ASSERT_FALSE(state.is_discarded());
     const std::string page = state["drives"]["c0.primary.master"]["logPages"].value("0xA0", "");
-    // The record's code B000 at bytes 81 and 82.
-    ASSERT_GE(page.size(), 166u);
-    EXPECT_EQ(page.substr(162, 4), "B000");
+    std::vector<uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < page.size(); i += 2) {
+        bytes.push_back(static_cast<uint8_t>(std::stoul(page.substr(i, 2), nullptr, 16)));
+    }
+    const record::RecordDecode decode = record::DecodeRecord(bytes);
+    ASSERT_EQ(decode.status, record::DecodeStatus::kDecoded);
+    EXPECT_EQ(decode.record.resultCode, 0xB000);
 
     // Typed ahead, the same keys are dropped, and the message says how to hold them.
     EXPECT_EQ(Run("ahead", "--headless --keys \"SPACE RIGHT ENTER\""), 125);
@@ -243,6 +249,28 @@ TEST_F(SignalledRun, StateFileIsWrittenWholeOnTermIntAndHup)
         files += entry.path().filename().string().front() == '.' ? 100 : 1;
     }
     EXPECT_LT(files, 100u) << "a temporary file was left";
+}
+
+// After the run, one verdict line on standard error; HDVX's own standard
+// output stays empty in automatic mode.
+TEST_F(SimLauncher, VerdictLineUnlessQuiet)
+{
+    ASSERT_EQ(Run("loud", "-- S"), 0);
+    EXPECT_EQ(ReadFile(Path("loud.err")), "drive 0  KORVANE KD50080AT  KV0A1B2C3D  PASS A00052  QUICK TEST passed\n");
+    EXPECT_EQ(ReadFile(Path("loud.out")), "");
+    ASSERT_EQ(Run("quiet", "--quiet -- S"), 0);
+    EXPECT_EQ(ReadFile(Path("quiet.err")), "");
+}
+
+// A report that could not be written costs nothing: the run does not start.
+TEST_F(SimLauncher, AReportPathThatCannotBeWrittenIsRefusedAtStart)
+{
+    EXPECT_EQ(Run("refused", "--state " + Path("state.json") + " --report " + Path("missing/report.json") + " -- S"),
+              2);
+    EXPECT_NE(ReadFile(Path("refused.err")).find("option --report: cannot write " + Path("missing/report.json")),
+              std::string::npos)
+        << ReadFile(Path("refused.err"));
+    EXPECT_FALSE(std::filesystem::exists(Path("state.json"))) << "the run never started";
 }
 
 }  // namespace

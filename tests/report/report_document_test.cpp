@@ -89,16 +89,20 @@ TEST(BuildReport, ARecordIsSavedOnlyWhenWrittenAndReadBack)
         {ObservedSave::kFailed, "failed", false},
         {ObservedSave::kNotKept, "not_kept", false},
     };
+    support::TempDir dir("hdvx-report-doc");
+    std::vector<std::string> files;
     for (const Case& c : cases) {
         report::RunRecorder recorder;
         recorder.DriveFound(Drive(0, ObservedKind::kSupported));
         QuickTest(recorder, 0xD202, 2, c.save);
         const report::Json document = report::BuildReport(Context({}, 0), recorder.Run());
-        const report::Json& record = document["drives"][0]["tests"][0]["record"];
+        const report::Json& record = document.at("drives").at(0).at("tests").at(0).at("record");
         EXPECT_EQ(record["outcome"], c.outcome);
         EXPECT_EQ(record["saved"], c.saved) << c.outcome;
-        EXPECT_EQ(Violations(document), "") << c.outcome;
+        files.push_back(dir.Path(std::string(c.outcome) + ".json"));
+        std::ofstream(files.back()) << document.dump(2);
     }
+    EXPECT_EQ(support::SchemaViolations(support::SchemaPath("report.schema.json"), files), "");
 }
 
 TEST(BuildReport, TheTestsFieldsFromWhatWasHeard)
@@ -112,10 +116,12 @@ TEST(BuildReport, TheTestsFieldsFromWhatWasHeard)
 
     const report::Json document = report::BuildReport(Context({}, 0), recorder.Run());
     EXPECT_EQ(Violations(document), "");
-    const report::Json& drive = document["drives"][0];
+    const report::Json& drive = document.at("drives").at(0);
     EXPECT_EQ(drive["model"], "KORVANE KD50080AT") << "padding left out";
     EXPECT_EQ(drive["serial"], "KV0A1B2C3D") << "leading blanks are the drive's own and stay out too";
-    const report::Json& test = drive["tests"][0];
+    const report::Json& test = drive.at("tests").at(0);
+    ASSERT_EQ(test["earlier_results"].size(), 1u);
+    ASSERT_EQ(test["bad_blocks"].size(), 1u);
     EXPECT_EQ(test["code"], "D01052");
     EXPECT_EQ(test["status"], "DONE");
     EXPECT_EQ(test["earlier_results"][0]["code"], "D20252");
@@ -140,7 +146,8 @@ TEST(BuildReport, AnUnsavedQuickTestRecordOfTheAutomaticModeIsA198)
 
     const report::Json document = report::BuildReport(Context({"S"}, 152), recorder.Run());
     EXPECT_EQ(Violations(document), "");
-    const report::Json& test = document["drives"][0]["tests"][0];
+    const report::Json& test = document.at("drives").at(0).at("tests").at(0);
+    ASSERT_EQ(test["earlier_results"].size(), 1u);
     EXPECT_EQ(test["code"], "A19852");
     EXPECT_EQ(test["status"], "FAIL");
     EXPECT_EQ(test["exit_code"], 152);

@@ -20,10 +20,17 @@ std::string SchemaPath(const std::string& name) { return std::string(HDVX_SOURCE
 
 std::string SchemaViolations(const std::string& schema, const std::vector<std::string>& documents)
 {
-    std::string command = "python3 " + Quoted(std::string(HDVX_SOURCE_DIR) + "/tests/support/validate_json.py") +
-                          " " + Quoted(schema);
-    for (const std::string& document : documents) {
-        command += " " + Quoted(document);
+    return SchemaViolations({SchemaCheck{schema, documents}});
+}
+
+std::string SchemaViolations(const std::vector<SchemaCheck>& checks)
+{
+    std::string command = "python3 " + Quoted(std::string(HDVX_SOURCE_DIR) + "/tests/support/validate_json.py");
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        command += (i == 0 ? " " : " --schema ") + Quoted(checks[i].schema);
+        for (const std::string& document : checks[i].documents) {
+            command += " " + Quoted(document);
+        }
     }
     command += " 2>&1";
     std::FILE* pipe = popen(command.c_str(), "r");
