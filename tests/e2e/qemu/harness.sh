@@ -173,25 +173,26 @@ build_initramfs() (
 
 # --- disks --------------------------------------------------------------------
 
-# The -drive and -device arguments of one raw disk image, appended to the
-# array named by ARGS. ID names the drive; an empty MODEL keeps QEMU's own
-# ("QEMU HARDDISK"); the rest are further ide-hd properties (bootindex=1).
+# Each function appends to the caller's array named by ARGS (its locals begin
+# with an underscore, so that they hide no caller's name).
+
+# append_disk_args ARGS ID IMAGE BUS MODEL SERIAL [PROPERTY...]: the -drive
+# and -device arguments of one raw disk image. ID names the drive, BUS is
+# ide-hd's bus property (and unit); an empty MODEL keeps QEMU's own ("QEMU
+# HARDDISK"); the rest are further ide-hd properties (bootindex=1).
 append_disk_args() {
-    local -n disk_args=$1
-    local id=$2 image=$3 bus=$4 model=$5 serial=$6; shift 6
-    local device="ide-hd,drive=$id,$bus,serial=$serial" property
-    [[ -z "$model" ]] || device+=",model=$model"
-    for property in "$@"; do device+=",$property"; done
-    disk_args+=(-drive "if=none,id=$id,file=$image,format=raw" -device "$device")
+    local -n _disk_args=$1
+    local _device="ide-hd,drive=$2,$4,serial=$6" _property
+    [[ -z "$5" ]] || _device+=",model=$5"
+    for _property in "${@:7}"; do _device+=",$_property"; done
+    _disk_args+=(-drive "if=none,id=$2,file=$3,format=raw" -device "$_device")
 }
 
 # attach_ide_disk ARGS ID IMAGE CHANNEL UNIT [MODEL [SERIAL [PROPERTY...]]]:
 # the disk at unit 0 (master) or 1 (slave) of channel 0 or 1 of the
 # machine's own PIIX3 IDE controller.
 attach_ide_disk() {
-    local args=$1 id=$2 image=$3 channel=$4 unit=$5 model=${6:-} serial=${7:-QM0000$4$5}
-    shift $(($# < 7 ? $# : 7))
-    append_disk_args "$args" "$id" "$image" "bus=ide.$channel,unit=$unit" "$model" "$serial" "$@"
+    append_disk_args "$1" "$2" "$3" "bus=ide.$4,unit=$5" "${6:-}" "${7:-QM0000$4$5}" "${@:8}"
 }
 
 # attach_ahci_disk ARGS ID IMAGE PORT [MODEL [SERIAL [PROPERTY...]]]: the disk
@@ -200,11 +201,9 @@ attach_ide_disk() {
 # first disk attached to it; the guest's drivers are libahci and ahci
 # (AHCI_MODULES).
 attach_ahci_disk() {
-    local -n ahci_args=$1
-    local args=$1 id=$2 image=$3 port=$4 model=${5:-} serial=${6:-QM0000A$4}
-    shift $(($# < 6 ? $# : 6))
-    [[ " ${ahci_args[*]} " == *" ich9-ahci,id=ahci "* ]] || ahci_args+=(-device ich9-ahci,id=ahci)
-    append_disk_args "$args" "$id" "$image" "bus=ahci.$port" "$model" "$serial" "$@"
+    local -n _ahci_args=$1
+    [[ " ${_ahci_args[*]} " == *" ich9-ahci,id=ahci "* ]] || _ahci_args+=(-device ich9-ahci,id=ahci)
+    append_disk_args "$1" "$2" "$3" "bus=ahci.$4" "${5:-}" "${6:-QM0000A$4}" "${@:7}"
 }
 
 # --- one VM -------------------------------------------------------------------
@@ -302,11 +301,109 @@ expect_stderr() {
         fail "standard error does not say \"$text\": $(section "$dir" HDVX-STDERR)"
 }
 
+# A run's markers carry a tag when one boot runs the program more than once.
+expect_tagged_exit() {
+    local dir=$1 tag=$2 want=$3 got
+    got=$(marker "$dir" "HDVX-$tag-EXIT")
+    [[ -n "$got" ]] || fail "run $tag never ended (see $dir/console.txt)" || return 1
+    [[ "$got" == "$want" ]] || fail "run $tag: exit status $got, expected $want (see $dir/console.txt)" || return 1
+    echo "run $tag: exit status $got as expected"
+}
+
+expect_tagged_stderr() {
+    local dir=$1 tag=$2 text=$3
+    section "$dir" "HDVX-$tag-STDERR" | grep -qF -- "$text" ||
+        fail "run $tag: standard error does not say \"$text\": $(section "$dir" "HDVX-$tag-STDERR")"
+}
+
 run_automatic() {
     local dir=$1 limit=$2 case_name=$3 args=$4; shift 4
     write_vm_script "$dir" "$case_name" "$args" "$@"
     boot_headless "$dir" "$limit"
     expect_booted "$dir" "$limit"
+}
+
+# --- interactive runs, through tmux ---------------------------------------------
+
+tmux_cmd() { env -u TMUX tmux -L "$TMUX_SOCKET" "$@"; }
+
+# Boots DIR/qemu.sh (at most LIMIT seconds) in the 80 x 25 pane of session
+# e2e on a tmux server of the calling case's own (TMUX_SOCKET), TERM screen:
+# the guest's serial console is the pane.
+boot_in_tmux() {
+    local dir=$1 limit=$2
+    TMUX_SOCKET="hdvx-e2e-$BASHPID"
+    printf 'set -g status off\nset -g default-terminal screen\n' >"$dir/tmux.conf"
+    tmux_cmd -f "$dir/tmux.conf" new-session -d -s e2e -x 80 -y 25 \
+        "timeout --foreground -k 5 $limit $dir/qemu.sh 2>$dir/qemu.err; sleep 600"
+}
+
+# Ends the tmux server and keeps the serial console in DIR/console.txt.
+end_tmux() {
+    local dir=$1
+    tmux_cmd kill-server 2>/dev/null || true
+    tr -d '\r' <"$dir/serial.log" >"$dir/console.txt"
+}
+
+# The pane's text; with "escapes", its attributes and character-set shifts
+# too (tmux marks the line-drawing set with SO and SI).
+capture_screen() {
+    local file=$1 escapes=${2:-}
+    tmux_cmd capture-pane -p ${escapes:+-e} -t e2e >"$file" 2>/dev/null || true
+}
+
+# Waits until the guest's screen shows the text; keeps the screen in FILE
+# (with "escapes", as capture_screen keeps it).
+wait_screen() {
+    local text=$1 limit=$2 file=$3 escapes=${4:-} waited=0
+    while ((waited < limit * 2)); do
+        capture_screen "$file" "$escapes"
+        if grep -qF -- "$text" "$file"; then
+            sleep 1
+            capture_screen "$file" "$escapes"
+            return 0
+        fi
+        sleep 0.5
+        waited=$((waited + 1))
+    done
+    echo "FAIL: the screen never showed \"$text\" within $limit s; last screen ($file):"
+    sed 's/^/    | /' "$file"
+    return 1
+}
+
+# Waits until the serial log of the VM in DIR has a line that begins with
+# the text.
+wait_console() {
+    local text=$1 limit=$2 dir=$3 waited=0
+    while ((waited < limit * 2)); do
+        tr -d '\r' <"$dir/serial.log" | grep -q -- "^$text" && return 0
+        sleep 0.5
+        waited=$((waited + 1))
+    done
+    echo "FAIL: the serial console never showed \"$text\" within $limit s (see $dir/serial.log)"
+    return 1
+}
+
+expect_screen_line() {
+    local file=$1 pattern=$2 what=$3
+    grep -qE -- "$pattern" "$file" && return 0
+    echo "FAIL: $what: no line matches /$pattern/ in $file:"
+    sed 's/^/    | /' "$file"
+    return 1
+}
+
+send_keys() { tmux_cmd send-keys -t e2e "$@"; sleep 0.3; }
+
+# After ENTER on a drive whose WRITE BUFFER QEMU aborts: the QUICK TEST
+# screen with its first item marked done is on the terminal while HDVX waits
+# out the next command's 60-second limit in a port loop, polling no key.
+expect_test_screen_during_wait() {
+    local file=$1
+    wait_screen "[o] Pre-SMART Check" 45 "$file" || return 1
+    expect_screen_line "$file" "QUICK TEST" "the test screen's title" &&
+        expect_screen_line "$file" "\[ \] Media Scan for Outer Area" "the scan not yet begun" || return 1
+    ! grep -qF "F A I L" "$file" || fail "the test had already ended: $file" || return 1
+    echo "the QUICK TEST screen showed while the drive's command waited"
 }
 
 # --- the drives ---------------------------------------------------------------

@@ -111,6 +111,13 @@ sat-shelf)
     echo "HDVX-LEFT-RUNNING=$(ps | grep -c '[s]creen-feed')"
     umount /mnt
     ;;
+sat-interactive)
+    load_translation
+    export TERM=screen LANG=C.UTF-8
+    stty rows 25 cols 80
+    /bin/hdvx-sat /dev/sg0
+    echo "HDVX-EXIT=$?"
+    ;;
 *)
     echo "HDVX-UNKNOWN-CASE=${hdvx_case:-}"
     ;;

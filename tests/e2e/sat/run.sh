@@ -22,20 +22,6 @@ HDVX_EXTRA_MODULES=("${AHCI_MODULES[@]}" drivers/scsi/sg drivers/scsi/sd_mod blo
     crypto/crct10dif_generic lib/crc64 lib/crc64-rocksoft crypto/crc64_rocksoft_generic fs/minix/minix)
 HDVX_EXTRA_FILES=("$hdvx_sat:/bin/hdvx-sat" "$hdvx_record:/bin/hdvx-record" "$here/guest_cases.sh:/lib/hdvx-cases.sh")
 
-expect_tagged_exit() {
-    local dir=$1 tag=$2 want=$3 got
-    got=$(marker "$dir" "HDVX-$tag-EXIT")
-    [[ -n "$got" ]] || fail "run $tag never ended (see $dir/console.txt)" || return 1
-    [[ "$got" == "$want" ]] || fail "run $tag: exit status $got, expected $want (see $dir/console.txt)" || return 1
-    echo "run $tag: exit status $got as expected"
-}
-
-expect_tagged_stderr() {
-    local dir=$1 tag=$2 text=$3
-    section "$dir" "HDVX-$tag-STDERR" | grep -qF -- "$text" ||
-        fail "run $tag: standard error does not say \"$text\": $(section "$dir" "HDVX-$tag-STDERR")"
-}
-
 # One drive, once through hdvx's direct ports, once through hdvx-sat on the
 # PIIX3 IDE controller and once through hdvx-sat on an AHCI controller (the
 # guest's case SAT_CASE, default sat), in three VMs at once: all must end
@@ -147,7 +133,32 @@ case_shelf() {
         "left=$(marker "$dir" HDVX-LEFT-RUNNING)" "mounted=$(marker "$dir" HDVX-DISK-QM00003)"
 }
 
+# The interactive program over AHCI: the list shows the drive at position
+# 00 with its model and serial, and after ENTER the QUICK TEST screen is on
+# the terminal while the drive's commands wait. The run is not taken to
+# its end (the direct-port interactive case does that).
+case_interactive_ahci() {
+    local dir=$1 status=0
+    local list="$dir/screen-2-configuration.txt"
+    write_vm_script "$dir" sat-interactive "" "ahci:0:$KORVANE_NO_RECORD:KV00012347"
+    boot_in_tmux "$dir" 240
+    {
+        wait_screen "from working properly." 120 "$dir/screen-1-disclaimer.txt" &&
+            send_keys Space &&
+            wait_screen "Agree" 20 "$dir/screen-1-agree.txt" &&
+            send_keys Enter &&
+            wait_screen "Drive 03:" 60 "$list" &&
+            expect_screen_line "$list" "Drive 00: +$KORVANE_NO_RECORD +KV00012347 +N/A +N/A" "drive 00 over AHCI" &&
+            expect_screen_line "$list" "Drive 01: None" "drive 01" &&
+            send_keys Enter &&
+            expect_test_screen_during_wait "$dir/screen-3-quick-test.txt"
+    } || status=1
+    end_tmux "$dir"
+    ((status == 0)) || grep -q '^HDVX-BOOTED$' "$dir/console.txt" || expect_booted "$dir" 120 || true
+    return $status
+}
+
 # --- running them ---------------------------------------------------------------
 
-run_main shelf same_quick_record same_quick same_quick_comprehensive two_devices_in_order two_devices_in_order_ahci \
-    same_other_supplier mounted_refused mounted_refused_ahci
+run_main shelf same_quick_record same_quick same_quick_comprehensive interactive_ahci two_devices_in_order \
+    two_devices_in_order_ahci same_other_supplier mounted_refused mounted_refused_ahci
