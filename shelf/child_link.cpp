@@ -1,6 +1,7 @@
 #include "shelf/child_link.h"
 
 #include <charconv>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -90,27 +91,5 @@ void AcceptStopRequests()
 bool StopRequested() { return g_stopRequested != 0; }
 
 void SetStopRequested(bool requested) { g_stopRequested = requested ? 1 : 0; }
-
-FeedingConsole::FeedingConsole(platform::Console& inner, ScreenFeed feed) : m_inner(inner), m_feed(std::move(feed))
-{
-}
-
-bool FeedingConsole::PeekKey(uint16_t& keyWord)
-{
-    m_feed.Offer(m_inner.TextBuffer());
-    return m_inner.PeekKey(keyWord);
-}
-
-uint16_t FeedingConsole::ReadKey()
-{
-    m_feed.Offer(m_inner.TextBuffer());
-    return m_inner.ReadKey();
-}
-
-void FeedingConsole::DelayMs(uint32_t milliseconds)
-{
-    m_feed.Offer(m_inner.TextBuffer());
-    m_inner.DelayMs(milliseconds);
-}
 
 }  // namespace shelf

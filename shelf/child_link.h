@@ -1,20 +1,16 @@
 // A child of a shelf run, seen from inside: the internal option that names
-// the descriptor of its screen feed, the console that feeds the screen to it,
-// and the stop request. The supervisor asks a child to stop with a signal;
+// the descriptor of its screen feed, and the stop request. The supervisor asks a child to stop with a signal;
 // from then on the child's keyboard offers F10 and ENTER in turn, so HDVX
 // ends the running test as a user's F10 and "Yes" would, with its own exit
 // code for an abort, and the launcher still writes what it writes at exit.
 #pragma once
 
 #include <csignal>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "consoles/headless_console.h"
-#include "platform/platform.h"
-#include "shelf/screen_feed.h"
 
 namespace shelf {
 
@@ -56,24 +52,5 @@ void AcceptStopRequests();
 bool StopRequested();
 // For tests: as if the signal had arrived, or had not.
 void SetStopRequested(bool requested);
-
-// A console that offers its screen to the feed whenever HDVX polls a key or
-// waits, the points between drive commands where a screen is complete.
-class FeedingConsole : public platform::Console {
-public:
-    FeedingConsole(platform::Console& inner, ScreenFeed feed);
-
-    uint8_t* TextBuffer() override { return m_inner.TextBuffer(); }
-    void SetCursorPosition(int column, int row) override { m_inner.SetCursorPosition(column, row); }
-    void SetCursorShape(int shape) override { m_inner.SetCursorShape(shape); }
-    bool PeekKey(uint16_t& keyWord) override;
-    uint16_t ReadKey() override;
-    void DelayMs(uint32_t milliseconds) override;
-    void WriteStdout(const char* text) override { m_inner.WriteStdout(text); }
-
-private:
-    platform::Console& m_inner;
-    ScreenFeed m_feed;
-};
 
 }  // namespace shelf

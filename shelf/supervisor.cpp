@@ -14,6 +14,7 @@
 #include "shelf/child_link.h"
 #include "shelf/child_report.h"
 #include "shelf/child_verdict.h"
+#include "shelf/screen_feed.h"
 #include "shelf/screen_progress.h"
 
 namespace shelf {

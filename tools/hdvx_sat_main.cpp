@@ -41,7 +41,7 @@ struct Run {
     platform::Console* console = nullptr;
     // A child of a shelf run: where its screen goes, and the console feeding it.
     std::optional<int> screenFeed;
-    std::unique_ptr<shelf::FeedingConsole> feeding;
+    ShelfChildScreen feeding;
     std::unique_ptr<report::LauncherReporting> reporting;
 };
 

@@ -52,7 +52,7 @@ struct Run {
     std::unique_ptr<consoles::CheckedConsole> checked;
     // A child of a shelf run: where its screen goes, and the console feeding it.
     std::optional<int> screenFeed;
-    std::unique_ptr<shelf::FeedingConsole> feeding;
+    ShelfChildScreen feeding;
     std::unique_ptr<sim::WallClockPacer> pacer;
     std::FILE* trace = nullptr;
     std::unique_ptr<report::LauncherReporting> reporting;
