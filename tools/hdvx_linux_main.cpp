@@ -14,6 +14,8 @@
 
 #include "consoles/headless_console.h"
 #include "consoles/terminal_console.h"
+#include "launch/printable_text.h"
+#include "machines/linux/controller_hold.h"
 #include "machines/linux/driver_guard.h"
 #include "machines/linux/ide_controller_list.h"
 #include "machines/linux/linux_machine.h"
@@ -44,7 +46,7 @@ Run* g_run = nullptr;
 
 [[noreturn]] void CannotStart(const std::string& reason)
 {
-    std::fprintf(stderr, "%s: %s\n", kName, reason.c_str());
+    std::fprintf(stderr, "%s: %s\n", kName, launch::Printable(reason).c_str());
     std::exit(kCannotStart);
 }
 
@@ -64,7 +66,7 @@ void FinishRun()
     std::fprintf(stderr,
                  "%s: standard input or output is no terminal, and the program waits for a key: %s\n"
                  "(only the automatic mode, \"hdvx S\", runs without a terminal)\n",
-                 kName, where.c_str());
+                 kName, launch::Printable(where).c_str());
     std::exit(kWaitsForKey);
 }
 
@@ -133,6 +135,12 @@ int main(int argc, char** argv)
     const std::string denied = linuxpc::RequestPortAccess();
     if (!denied.empty()) {
         CannotStart(denied);
+    }
+    // Held before the check, so that no driver can bind between the check and
+    // the end of the run.
+    const std::string unheld = linuxpc::HoldControllers(linuxpc::GuardPaths{});
+    if (!unheld.empty()) {
+        CannotStart(unheld);
     }
     const std::string refusal = linuxpc::RefusalText(linuxpc::CheckPortsFree(linuxpc::GuardPaths{}));
     if (!refusal.empty()) {

@@ -1,8 +1,8 @@
 #include "machines/sim/machine_source.h"
 
-#include <fstream>
-#include <sstream>
+#include <utility>
 
+#include "launch/input_file.h"
 #include "machines/sim/builtin_machines.h"
 
 namespace sim {
@@ -13,15 +13,13 @@ DescriptionParse LoadMachineSource(const std::string& nameOrFile)
     if (const BuiltinMachine* builtin = FindBuiltinMachine(nameOrFile)) {
         json = builtin->json;
     } else {
-        std::ifstream file(nameOrFile, std::ios::binary);
-        if (!file) {
+        launch::InputFile file = launch::ReadInputFile(nameOrFile);
+        if (!file.error.empty() || file.missing) {
             DescriptionParse failed;
-            failed.error = "no built-in machine and no readable file named " + nameOrFile;
+            failed.error = file.missing ? nameOrFile + ": no built-in machine and no file of that name" : file.error;
             return failed;
         }
-        std::stringstream text;
-        text << file.rdbuf();
-        json = text.str();
+        json = std::move(file.text);
     }
     DescriptionParse parse = ParseMachineDescription(json);
     if (!parse.error.empty()) {

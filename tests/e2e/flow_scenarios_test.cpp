@@ -405,6 +405,8 @@ std::vector<Scenario> Scenarios()
          .exitCode = 241, .notices = {}, .listStatus = "", .record = std::nullopt},
         {.name = "S, unsupported KORVANE model", .machine = "unsupported-korvane", .arguments = kQuick,
          .keys = {}, .exitCode = 242, .notices = {}, .listStatus = "", .record = std::nullopt},
+        {.name = "S C, a drive larger than 32-bit LBAs reach is never tested", .machine = "beyond-32-bit-lba",
+         .arguments = kBoth, .keys = {}, .exitCode = 242, .notices = {}, .listStatus = "", .record = std::nullopt},
         {.name = "S, F10 during the QUICK TEST", .machine = "clean", .arguments = kQuick,
          .keys = {kAbortQuick}, .exitCode = 243, .notices = {}, .listStatus = "", .record = std::nullopt},
         {.name = "S C, F10 during the COMPREHENSIVE TEST keeps the QUICK TEST's record", .machine = "clean",

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,41 @@ TEST_F(SimLauncher, PacedRunComputesWhatAnUnpacedRunDoes)
     EXPECT_GT(Lines(trace).size(), 1000u);
     EXPECT_EQ(ReadFile(Path("paced.trace")), trace);
     EXPECT_EQ(ReadFile(Path("paced.json")), ReadFile(Path("unpaced.json")));
+}
+
+// Whatever a file holds or is, the launcher ends with a message that names
+// the fault, status 2, and no control byte of the input on the terminal.
+TEST_F(SimLauncher, BadInputFilesEndWithAMessageAndStatusTwo)
+{
+    std::filesystem::create_directory(Path("folder"));
+    std::ofstream(Path("huge.json")).close();
+    std::filesystem::resize_file(Path("huge.json"), std::size_t{9} << 20);
+    std::ofstream(Path("overflow.json")) << R"({"videoMode": 122.116688E720})";
+    std::ofstream(Path("twice.json")) << R"({"videoMode": 3, "videoMode": 7})";
+    std::ofstream(Path("escape.json")) << R"({"video\u001b[2JMode": 3})";
+    std::ofstream(Path("escape.keys")) << "ENTER \x1b]0;owned\x07";
+    std::ofstream(Path("state.json")) << R"({"drives": {"c0.primary.master": {"badSectors": [{"lba": 1e400}]}}})";
+    const struct {
+        std::string options;
+        std::string message;
+    } cases[] = {
+        {"--machine " + Path("folder"), "option --machine " + Path("folder") + ": is a directory"},
+        {"--machine /dev/zero", "option --machine /dev/zero: is not a file"},
+        {"--machine " + Path("huge.json"), "larger than 8 MiB"},
+        {"--machine " + Path("overflow.json"), "videoMode: a number too large to hold"},
+        {"--machine " + Path("twice.json"), "videoMode: given twice in one object"},
+        {"--machine " + Path("escape.json"), "video\\x1B[2JMode: unknown field"},
+        {"--key-file " + Path("folder"), "option --key-file " + Path("folder") + ": is a directory"},
+        {"--key-file " + Path("escape.keys"), "\"\\x1B]0;owned\\x07\": unknown key name"},
+        {"--state " + Path("state.json") + " -- S", "badSectors[0].lba: a number too large to hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        EXPECT_EQ(Run("bad", c.options), 2);
+        const std::string error = ReadFile(Path("bad.err"));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(error.find('\x1b'), std::string::npos) << "raw ESC on stderr";
+    }
 }
 
 // The key scripts of the documentation, as written there: each key held by
