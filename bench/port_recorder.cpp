@@ -1,0 +1,81 @@
+#include "bench/port_recorder.h"
+
+namespace bench {
+
+uint8_t RecordingMachine::InByte(uint16_t port)
+{
+    Note(PortAccess::kIn8, port, 0);
+    return m_target.InByte(port);
+}
+
+uint16_t RecordingMachine::InWord(uint16_t port)
+{
+    Note(PortAccess::kIn16, port, 0);
+    return m_target.InWord(port);
+}
+
+uint32_t RecordingMachine::InDword(uint16_t port)
+{
+    Note(PortAccess::kIn32, port, 0);
+    return m_target.InDword(port);
+}
+
+void RecordingMachine::OutByte(uint16_t port, uint8_t value)
+{
+    Note(PortAccess::kOut8, port, value);
+    m_target.OutByte(port, value);
+}
+
+void RecordingMachine::OutWord(uint16_t port, uint16_t value)
+{
+    Note(PortAccess::kOut16, port, value);
+    m_target.OutWord(port, value);
+}
+
+void RecordingMachine::OutDword(uint16_t port, uint32_t value)
+{
+    Note(PortAccess::kOut32, port, value);
+    m_target.OutDword(port, value);
+}
+
+void RecordingMachine::InsDwords(uint16_t port, uint32_t* dest, uint32_t count)
+{
+    Note(PortAccess::kIns, port, count);
+    m_target.InsDwords(port, dest, count);
+}
+
+void RecordingMachine::OutsDwords(uint16_t port, const uint32_t* src, uint32_t count)
+{
+    Note(PortAccess::kOuts, port, count);
+    m_target.OutsDwords(port, src, count);
+}
+
+namespace {
+
+// Keeps the replayed reads from being optimised away.
+volatile uint32_t g_readSink = 0;
+
+}  // namespace
+
+void Replay(const std::vector<PortAccess>& accesses, uint64_t times)
+{
+    static uint32_t scratch[65536 / 4];
+    uint32_t sink = 0;
+    for (uint64_t i = 0; i < times; ++i) {
+        for (const PortAccess& a : accesses) {
+            switch (a.kind) {
+            case PortAccess::kIn8: sink += platform::InByte(a.port); break;
+            case PortAccess::kIn16: sink += platform::InWord(a.port); break;
+            case PortAccess::kIn32: sink += platform::InDword(a.port); break;
+            case PortAccess::kOut8: platform::OutByte(a.port, static_cast<uint8_t>(a.value)); break;
+            case PortAccess::kOut16: platform::OutWord(a.port, static_cast<uint16_t>(a.value)); break;
+            case PortAccess::kOut32: platform::OutDword(a.port, a.value); break;
+            case PortAccess::kIns: platform::InsDwords(a.port, scratch, a.value); break;
+            case PortAccess::kOuts: platform::OutsDwords(a.port, scratch, a.value); break;
+            }
+        }
+    }
+    g_readSink = sink;
+}
+
+}  // namespace bench
