@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ata/ata_errors.h"
+#include "ata/select_settle.h"
 #include "platform/platform.h"
 
 CAta::CAta()
@@ -136,8 +137,7 @@ uint8_t CAta::IssueCommand(AtaCmdRegs regs)
     if (!ChannelDecoded()) return SetError(kErrorDeviceNotReady);
     if (!WaitNotBusy()) return SetError(kErrorBsyClearTimeout);
     SelectDevice();
-    // An empty asm statement keeps every pass without touching memory.
-    for (uint32_t pass = 0; pass < ata::kSelectSettlePasses; ++pass) __asm__ __volatile__("");
+    ata::CountSelectSettle();
     if (!WaitReady()) return SetError(kErrorDeviceNotReady);
 
     if (m_slave) {

@@ -1,6 +1,7 @@
 // Runs the COMPREHENSIVE TEST headless on simulated drives and sets its wall
-// time beside a floor: the port accesses of one READ VERIFY command of the
-// same run, replayed as often as the scan issued the command, against the
+// time beside a floor: what the protocol fixes of one READ VERIFY command of
+// the same run (its port accesses and the settling loop after device
+// selection), replayed as often as the scan issued the command, against the
 // same simulated channel and with no HDVX logic between them. Each drive is
 // timed in pairs, HDVX then floor, and reported on its own line.
 //
@@ -160,6 +161,7 @@ struct PairRun {
     bool lba48 = false;
     uint64_t commands = 0;
     std::size_t accessesPerCommand = 0;
+    std::size_t settlesPerCommand = 0;
     uint64_t scanCommands = 0;
     uint64_t replayedCommands = 0;
 };
@@ -180,14 +182,20 @@ PairRun RunPair(const BenchDrive& drive)
     run.passed = passed && !pc.app.m_userAbort && pc.app.m_badBlockCount == 0;
     run.lba48 = pc.app.m_lba48 != 0;
 
-    const std::vector<bench::PortAccess>& trace = pc.recorder.Accesses();
-    run.accessesPerCommand = trace.size();
+    const std::vector<bench::PortAccess> trace = bench::WithSelectSettles(pc.recorder.Accesses());
+    run.accessesPerCommand = pc.recorder.Accesses().size();
+    run.settlesPerCommand = trace.size() - run.accessesPerCommand;
     run.scanCommands = pc.verifyCommands;
     const uint64_t replayBefore = pc.machine.CommandCount();
     const Clock::time_point floorStart = Clock::now();
     bench::Replay(trace, run.scanCommands);
     run.times.floorSeconds = Seconds(Clock::now() - floorStart);
     run.replayedCommands = pc.machine.CommandCount() - replayBefore;
+
+    const std::vector<bench::PortAccess> settles(run.settlesPerCommand, {bench::PortAccess::kSettle, 0, 0});
+    const Clock::time_point settleStart = Clock::now();
+    bench::Replay(settles, run.scanCommands);
+    run.times.settleSeconds = Seconds(Clock::now() - settleStart);
     return run;
 }
 
@@ -221,17 +229,22 @@ void Report(const BenchDrive& drive, int pairs, const DriveResult& r)
                 drive.name, static_cast<unsigned long long>(drive.sectors),
                 run.lba48 ? "48-bit" : "28-bit", r.passed ? "passed" : "FAILED",
                 static_cast<unsigned long long>(run.commands), pairs);
-    std::printf("%-5s   HDVX %s s, %.0f commands/s; floor (%zu port accesses of one READ VERIFY, "
-                "replayed %llu times) %s s\n",
-                drive.name, bench::MedianAndSpread(r.summary.hdvxSeconds, "%.3f").c_str(),
-                run.commands / r.summary.hdvxSeconds.median, run.accessesPerCommand,
+    std::printf("%-5s   HDVX %s s, %.0f commands/s\n", drive.name,
+                bench::MedianAndSpread(r.summary.hdvxSeconds, "%.3f").c_str(),
+                run.commands / r.summary.hdvxSeconds.median);
+    std::printf("%-5s   floor %s s: %zu port accesses and %zu settling loop of one READ VERIFY, "
+                "replayed %llu times; the settling loops alone %s s\n",
+                drive.name, bench::MedianAndSpread(r.summary.floorSeconds, "%.3f").c_str(),
+                run.accessesPerCommand, run.settlesPerCommand,
                 static_cast<unsigned long long>(run.scanCommands),
-                bench::MedianAndSpread(r.summary.floorSeconds, "%.3f").c_str());
+                bench::MedianAndSpread(r.summary.settleSeconds, "%.3f").c_str());
     if (!r.replayMatched) {
         std::printf("%-5s   warning: a replay executed %llu commands, not %llu\n", drive.name,
                     static_cast<unsigned long long>(run.replayedCommands),
                     static_cast<unsigned long long>(run.scanCommands));
     }
+    std::printf("%-5s   HDVX / port accesses alone %s\n", drive.name,
+                bench::MedianAndSpread(r.summary.ratioToAccesses, "%.3f").c_str());
     std::printf("%-5s HDVX / floor %s, peak resident memory %.1f MiB\n", drive.name,
                 bench::MedianAndSpread(r.summary.ratio, "%.3f").c_str(), PeakResidentMiB());
 }

@@ -23,12 +23,16 @@ PairSummary Summarize(const std::vector<TimedPair>& pairs)
     std::vector<double> hdvx;
     std::vector<double> floor;
     std::vector<double> ratio;
+    std::vector<double> settle;
+    std::vector<double> ratioToAccesses;
     for (const TimedPair& pair : pairs) {
         hdvx.push_back(pair.hdvxSeconds);
         floor.push_back(pair.floorSeconds);
         ratio.push_back(pair.hdvxSeconds / pair.floorSeconds);
+        settle.push_back(pair.settleSeconds);
+        ratioToAccesses.push_back(pair.hdvxSeconds / (pair.floorSeconds - pair.settleSeconds));
     }
-    return {SpreadOf(hdvx), SpreadOf(floor), SpreadOf(ratio)};
+    return {SpreadOf(hdvx), SpreadOf(floor), SpreadOf(ratio), SpreadOf(settle), SpreadOf(ratioToAccesses)};
 }
 
 std::string MedianAndSpread(const Spread& spread, const char* format)

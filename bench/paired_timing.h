@@ -11,6 +11,8 @@ namespace bench {
 struct TimedPair {
     double hdvxSeconds = 0;
     double floorSeconds = 0;
+    // The part of the floor that is the settling loop after device selection.
+    double settleSeconds = 0;
 };
 
 struct Spread {
@@ -25,6 +27,8 @@ struct PairSummary {
     Spread hdvxSeconds;
     Spread floorSeconds;
     Spread ratio;  // HDVX / floor, pair by pair
+    Spread settleSeconds;
+    Spread ratioToAccesses;  // HDVX / (floor - settling loop), pair by pair
 };
 
 PairSummary Summarize(const std::vector<TimedPair>& pairs);

@@ -1,5 +1,8 @@
 #include "bench/port_recorder.h"
 
+#include "ata/ata_regs.h"
+#include "ata/select_settle.h"
+
 namespace bench {
 
 uint8_t RecordingMachine::InByte(uint16_t port)
@@ -55,7 +58,27 @@ namespace {
 // Keeps the replayed reads from being optimised away.
 volatile uint32_t g_readSink = 0;
 
+bool SelectsDevice(const PortAccess& access)
+{
+    return access.kind == PortAccess::kOut8 &&
+           (access.value == ata::kDeviceMaster || access.value == ata::kDeviceDev);
+}
+
 }  // namespace
+
+std::vector<PortAccess> WithSelectSettles(const std::vector<PortAccess>& accesses)
+{
+    std::vector<PortAccess> marked;
+    for (std::size_t i = 0; i < accesses.size(); ++i) {
+        marked.push_back(accesses[i]);
+        const PortAccess& access = accesses[i];
+        if (i > 0 && access.kind == PortAccess::kIn8 && SelectsDevice(accesses[i - 1]) &&
+            access.port == accesses[i - 1].port + 1) {
+            marked.push_back({PortAccess::kSettle, 0, 0});
+        }
+    }
+    return marked;
+}
 
 void Replay(const std::vector<PortAccess>& accesses, uint64_t times)
 {
@@ -72,6 +95,7 @@ void Replay(const std::vector<PortAccess>& accesses, uint64_t times)
             case PortAccess::kOut32: platform::OutDword(a.port, a.value); break;
             case PortAccess::kIns: platform::InsDwords(a.port, scratch, a.value); break;
             case PortAccess::kOuts: platform::OutsDwords(a.port, scratch, a.value); break;
+            case PortAccess::kSettle: ata::CountSelectSettle(); break;
             }
         }
     }

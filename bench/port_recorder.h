@@ -11,8 +11,10 @@
 
 namespace bench {
 
+// A port access, or the settling loop after device selection: the protocol
+// fixes both, so the floor counts both.
 struct PortAccess {
-    enum Kind : uint8_t { kIn8, kIn16, kIn32, kOut8, kOut16, kOut32, kIns, kOuts };
+    enum Kind : uint8_t { kIn8, kIn16, kIn32, kOut8, kOut16, kOut32, kIns, kOuts, kSettle };
     Kind kind;
     uint16_t port;
     uint32_t value;  // value written, or doublewords moved
@@ -59,6 +61,11 @@ private:
     platform::Machine& m_target;
     std::vector<PortAccess> m_accesses;
 };
+
+// The record with the settling loop put where the protocol counts it: after
+// the status read that follows the selection of a device (0x00 or 0x10
+// written to the device register, the port below the status register).
+std::vector<PortAccess> WithSelectSettles(const std::vector<PortAccess>& accesses);
 
 // Makes the accesses, in order, `times` times over through the installed
 // machine; string transfers move a scratch buffer.
