@@ -248,23 +248,6 @@ uint32_t CAta::CompareBuffers(uint32_t readOffset, uint32_t writeOffset, uint32_
     return differences;
 }
 
-uint8_t CAta::ChannelDecoded() const
-{
-    return m_dataPort >= ata::kFirstChannelPort && m_devCtlPort >= ata::kFirstChannelPort;
-}
-
-uint8_t CAta::ReadStatus()
-{
-    m_retRegs.status = platform::InByte(m_statusPort);
-    return m_retRegs.status;
-}
-
-uint8_t CAta::ReadAltStatus()
-{
-    m_retRegs.altStatus = platform::InByte(m_altStatusPort);
-    return m_retRegs.altStatus;
-}
-
 void CAta::WriteDevCtl(uint8_t value)
 {
     m_cmdRegs.devCtl = value;
