@@ -14,6 +14,8 @@ constexpr uint64_t kMicrosPerSecond = 1000000;
 constexpr uint64_t kSecondsPerDay = 86400;
 constexpr uint64_t kMicrosPerDay = kSecondsPerDay * kMicrosPerSecond;
 
+uint64_t TickStartMicros(uint64_t tick) { return (tick * kMicrosPerDay + kTicksPerDay - 1) / kTicksPerDay; }
+
 std::chrono::year_month_day DateOf(const ClockStart& start)
 {
     return std::chrono::year_month_day{std::chrono::year{start.year},
@@ -41,10 +43,18 @@ BiosClock::BiosClock(const ClockStart& start)
 
 uint64_t BiosClock::MicrosSinceEpoch(uint64_t nowMicros) const { return m_startMicros + nowMicros; }
 
-uint32_t BiosClock::Ticks(uint64_t nowMicros) const
+// Tick n of a day starts at the first microsecond m with
+// m * kTicksPerDay / kMicrosPerDay >= n, that is at ceil(n * kMicrosPerDay /
+// kTicksPerDay); the day's last tick lasts until midnight.
+uint32_t BiosClock::TicksAnew(uint64_t nowMicros) const
 {
     const uint64_t micros = MicrosSinceEpoch(nowMicros) % kMicrosPerDay;
-    return static_cast<uint32_t>(micros * kTicksPerDay / kMicrosPerDay);
+    const auto tick = static_cast<uint32_t>(micros * kTicksPerDay / kMicrosPerDay);
+    const uint64_t tickStart = TickStartMicros(tick);
+    m_tick = tick;
+    m_tickFromMicros = nowMicros - (micros - tickStart);
+    m_tickSpanMicros = TickStartMicros(tick + 1) - tickStart;
+    return tick;
 }
 
 platform::RtcDateBcd BiosClock::RtcDate(uint64_t nowMicros) const
