@@ -16,9 +16,11 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <utility>
 
 #include "consoles/bios_key_words.h"
 #include "consoles/cp437.h"
+#include "consoles/terminal_note.h"
 
 namespace consoles {
 
@@ -285,6 +287,9 @@ void TerminalConsole::Close()
         return;
     }
     m_open = false;
+    if (!m_note.empty()) {
+        ClearTerminalStatusLine();
+    }
     endwin();
     g_terminalTaken = 0;
     ReleaseSignals();
@@ -297,6 +302,15 @@ void TerminalConsole::Close()
     m_heldStdout.clear();
 }
 
+void TerminalConsole::SetNote(std::string note)
+{
+    m_note = std::move(note);
+    if (m_open && !m_tooSmall) {
+        DrawTerminalNote(m_note);
+        wrefresh(stdscr);
+    }
+}
+
 void TerminalConsole::SetCursorPosition(int column, int row)
 {
     m_cursorColumn = column;
@@ -307,6 +321,9 @@ void TerminalConsole::HandleResize()
 {
     m_tooSmall = TooSmall();
     werase(stdscr);
+    if (!m_tooSmall) {
+        DrawTerminalNote(m_note);
+    }
     clearok(curscr, TRUE);
     m_shownShape = -1;
     // Mark every cell as changed: the next refresh draws them all.

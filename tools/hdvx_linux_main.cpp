@@ -1,6 +1,7 @@
 // hdvx: HDVX on a real PC under Linux, reaching the ATA controllers through
 // their I/O ports. Its command line is HDVX's own, and HDVX's exit code is
-// the process's.
+// the process's. Alone on the command line, -h, --help and --version are
+// answered here and never reach HDVX.
 #include <unistd.h>
 
 #include <chrono>
@@ -14,8 +15,10 @@
 #include "app/program_entry.h"
 #include "consoles/headless_console.h"
 #include "consoles/terminal_console.h"
+#include "launch/program_info.h"
 #include "machines/linux/driver_guard.h"
 #include "machines/linux/linux_machine.h"
+#include "machines/linux/linux_usage.h"
 #include "machines/linux/port_privilege.h"
 #include "platform/platform.h"
 
@@ -93,6 +96,16 @@ platform::Console& OpenConsole(Run& run)
 
 int main(int argc, char** argv)
 {
+    switch (launch::SoleInfoRequest(argc, argv)) {
+    case launch::InfoRequest::Help:
+        std::fputs(linuxpc::LinuxUsage().c_str(), stdout);
+        return 0;
+    case launch::InfoRequest::Version:
+        std::fputs(launch::VersionText(kName).c_str(), stdout);
+        return 0;
+    case launch::InfoRequest::None:
+        break;
+    }
     const std::string denied = linuxpc::RequestPortAccess();
     if (!denied.empty()) {
         CannotStart(denied);

@@ -17,6 +17,7 @@
 
 #include "consoles/headless_console.h"
 #include "consoles/terminal_console.h"
+#include "launch/program_info.h"
 #include "machines/sat/device_opening.h"
 #include "machines/sat/sat_machine.h"
 #include "machines/sat/sat_options.h"
@@ -95,6 +96,10 @@ int main(int argc, char** argv)
     const sat::SatOptionsParse parse = sat::ParseSatOptions(argc, argv);
     if (parse.options.help) {
         std::fputs(sat::SatUsage().c_str(), stdout);
+        return 0;
+    }
+    if (parse.options.version) {
+        std::fputs(launch::VersionText(kName).c_str(), stdout);
         return 0;
     }
     if (!parse.error.empty()) {

@@ -16,7 +16,9 @@
 #include "consoles/screen_dump.h"
 #include "consoles/terminal_console.h"
 #include "launch/output_file.h"
+#include "launch/program_info.h"
 #include "machines/sim/builtin_machines.h"
+#include "machines/sim/clock_note.h"
 #include "machines/sim/command_trace.h"
 #include "machines/sim/drive_state_file.h"
 #include "machines/sim/key_script.h"
@@ -39,6 +41,7 @@ struct Run {
     std::unique_ptr<consoles::HeadlessConsole> headless;
     std::unique_ptr<consoles::TerminalConsole> terminal;
     platform::Console* console = nullptr;
+    std::optional<double> speed;
     std::unique_ptr<sim::WallClockPacer> pacer;
     std::FILE* trace = nullptr;
     bool screenWritten = false;
@@ -129,6 +132,8 @@ void FinishRun()
     run.finished = true;
     if (run.terminal) {
         run.terminal->Close();
+        std::fputs(sim::ClockNoteAtExit(run.options.machine, run.speed, run.machine->Clock().NowMicros()).c_str(),
+                   stderr);
     }
     if (run.options.screenFile && !run.screenWritten) {
         WriteFile(*run.options.screenFile, consoles::ScreenDump(run.console->TextBuffer()));
@@ -231,11 +236,11 @@ void ObserveCommands(Run& run)
 
 void PaceToWallClock(Run& run)
 {
-    if (!run.options.speed) {
+    if (!run.speed) {
         return;
     }
     sim::VirtualClock& clock = run.machine->Clock();
-    run.pacer = std::make_unique<sim::WallClockPacer>(*run.options.speed, sim::HostWallClock(), clock.NowMicros());
+    run.pacer = std::make_unique<sim::WallClockPacer>(*run.speed, sim::HostWallClock(), clock.NowMicros());
     sim::PaceClock(clock, *run.pacer);
 }
 
@@ -249,6 +254,10 @@ int main(int argc, char** argv)
     }
     if (parse.options.help) {
         std::fputs(sim::LauncherUsage().c_str(), stdout);
+        return 0;
+    }
+    if (parse.options.version) {
+        std::fputs(launch::VersionText(kName).c_str(), stdout);
         return 0;
     }
     if (parse.options.listMachines) {
@@ -269,8 +278,11 @@ int main(int argc, char** argv)
     }
     ObserveCommands(run);
 
-    if (WantsTerminal(run.options)) {
+    const bool onTerminal = WantsTerminal(run.options);
+    run.speed = sim::RunSpeed(run.options, onTerminal);
+    if (onTerminal) {
         run.terminal = std::make_unique<consoles::TerminalConsole>();
+        run.terminal->SetNote(sim::ClockNoteLine(run.options.machine, run.speed));
         if (!run.terminal->Open()) {
             UsageError("the terminal cannot be used: " + run.terminal->FailureText() +
                        " (--headless runs without it)");

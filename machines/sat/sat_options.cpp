@@ -21,6 +21,8 @@ SatOptionsParse ParseSatOptions(int argc, const char* const* argv)
             options.allowMember = true;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
         } else if (argument.starts_with("-")) {
             parse.error = "unknown option " + std::string(argument);
             return parse;
@@ -31,7 +33,7 @@ SatOptionsParse ParseSatOptions(int argc, const char* const* argv)
     for (; i < argc; ++i) {
         options.hdvxArguments.emplace_back(argv[i]);
     }
-    if (options.help) {
+    if (options.help || options.version) {
         return parse;
     }
     if (options.devices.empty()) {
@@ -60,6 +62,7 @@ std::string SatUsage()
            "  " + kAllowMemberOption + "\n"
            "      test a disk that is part of a RAID (md) or LVM / device-mapper set\n"
            "  -h, --help   this text\n"
+           "  --version    the version\n"
            "\n"
            "Needs root (or read-write access to the device nodes). Exit status: HDVX's, or 2\n"
            "when a device cannot be used.\n";

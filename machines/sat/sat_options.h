@@ -23,6 +23,7 @@ struct SatOptions {
     bool allowMounted = false;
     bool allowMember = false;
     bool help = false;
+    bool version = false;
     std::vector<std::string> hdvxArguments;
 };
 
