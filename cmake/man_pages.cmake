@@ -8,7 +8,7 @@ include(GNUInstallDirs)
 find_program(HDVX_PANDOC pandoc)
 find_program(HDVX_GZIP gzip REQUIRED)
 if(NOT HDVX_PANDOC)
-  message(WARNING "pandoc not found: the manual pages are not built (scripts/setup.sh installs it)")
+  message(STATUS "pandoc not found: the manual pages are not built (scripts/setup.sh installs it)")
 endif()
 
 # hdvx_man_page(NAME SECTION SOURCE...): NAME.SECTION.gz, installed into

@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Installs what building and testing HDVX needs on a Debian machine.
+# Installs what building and testing HDVX needs on a Debian machine; with
+# the argument "run", only what building and starting hdvx-sim needs.
 set -euo pipefail
-packages=(g++ cmake ninja-build libgtest-dev nlohmann-json3-dev libncurses-dev tmux)
+packages=(g++ cmake ninja-build libgtest-dev nlohmann-json3-dev libncurses-dev)
+if [ "${1:-}" != run ]; then
+  # The terminal tests; the manual pages, the package and their checks.
+  packages+=(tmux pandoc gzip man-db dpkg-dev lintian bash-completion zsh)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -51,6 +51,8 @@ TEST(SatOptions, UsageErrors)
     }
     EXPECT_EQ(Parse({"--help"}).error, "");
     EXPECT_TRUE(Parse({"--help"}).options.help);
+    EXPECT_EQ(Parse({"--version"}).error, "") << "needs no DEVICE";
+    EXPECT_TRUE(Parse({"--version"}).options.version);
 }
 
 TEST(ProbeIdentify, AnAtaDriveAnswersWithItsBlock)
