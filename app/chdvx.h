@@ -54,7 +54,8 @@ public:
     uint8_t ConfirmQuit();
     void RefuseDrive(uint8_t kind);
     void TestSelectedDrive(uint8_t position);
-    void PrepareTestDrive(uint8_t position);
+    uint8_t PrepareTestDrive(uint8_t position);
+    void ReportLostDrive(uint8_t position);
     void ClearSnapshots();
     void RefuseLockedDrive();
     uint8_t RunQuickStage(uint8_t position, TestFlowFlags& flags);
@@ -92,6 +93,7 @@ public:
     enum SnapshotKind : uint8_t { kSnapshotIssued = 0, kSnapshotReturned = 1 };
     uint8_t AnalyseFailure();
     RegSnapshot TakeSnapshot(SnapshotKind kind);
+    bool KeptInThisTest(const RegSnapshot& returned);
     uint32_t FailedLba();
 
     // On-drive test record.

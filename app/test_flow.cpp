@@ -7,6 +7,7 @@
 #include "app/run_limits.h"
 #include "app/screen_parts.h"
 #include "app/test_notices.h"
+#include "diagnostics/failure_analysis.h"
 #include "ui/drawing.h"
 
 namespace {
@@ -19,7 +20,10 @@ constexpr uint8_t kComprehensiveBadBlockLimit = 5;
 
 void CHdvx::TestSelectedDrive(uint8_t position)
 {
-    PrepareTestDrive(position);
+    if (!PrepareTestDrive(position)) {
+        ReportLostDrive(position);
+        return;
+    }
     if (m_securityStatus & kSecurityLocked) {
         RefuseLockedDrive();
         return;
@@ -31,17 +35,30 @@ void CHdvx::TestSelectedDrive(uint8_t position)
 }
 
 // The identification data and the family constants must belong to the drive
-// under test, not to the one the survey saw last.
-void CHdvx::PrepareTestDrive(uint8_t position)
+// under test, not to the one the survey saw last. 0 when the drive no
+// longer answers them: its identity is then another drive's.
+uint8_t CHdvx::PrepareTestDrive(uint8_t position)
 {
     SelectDrive(position);
     ClearTestTimes();
     ClearPhaseState();
-    IdentifyOwnDrive();
-    RefineFamily();
+    const uint8_t identified = IdentifyOwnDrive() && RefineFamily() ? 1 : 0;
     m_snapshotCount = 0;
     ClearSnapshots();
     m_lba48 = m_capacity > runlimits::kLargest28BitLba ? 1 : 0;
+    return identified;
+}
+
+// A drive that stopped answering since the survey is not tested with a stale
+// identity: it fails as a drive that is not ready, and no record is written
+// to a drive that does not answer.
+void CHdvx::ReportLostDrive(uint8_t position)
+{
+    DriveRecord& drive = m_driveTable[position];
+    drive.tested = 1;
+    m_failClass = diag::kFailTimeout;
+    RecordResult(position, 0, resultcode::kQuickFailed, FailureDetail(resultcode::kQuickFailed));
+    notice::Show(notice::kQuickFailed, drive);
 }
 
 void CHdvx::ClearSnapshots()

@@ -452,6 +452,9 @@ uint16_t TerminalConsole::ReadKey()
     Refresh();
     while (m_keys.empty() && m_open) {
         TakeInput(true);
+        if (m_keys.empty() && m_waitCheck) {
+            m_waitCheck();
+        }
     }
     if (m_keys.empty()) {
         return 0;

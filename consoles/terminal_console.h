@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "platform/platform.h"
@@ -45,6 +46,10 @@ public:
     // Draws what changed since the last refresh.
     void Refresh();
 
+    // Run each time a wait for a key is interrupted (by a signal), so that
+    // the caller may end the run instead of waiting on.
+    void SetWaitCheck(std::function<void()> check) { m_waitCheck = std::move(check); }
+
 private:
     bool CheckColours();
     bool AwaitSize();
@@ -66,6 +71,7 @@ private:
     std::deque<uint16_t> m_keys;
     std::string m_heldStdout;
     std::string m_failure;
+    std::function<void()> m_waitCheck;
     std::string m_note;
 };
 

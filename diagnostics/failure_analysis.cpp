@@ -23,6 +23,14 @@ enum SnapshotByte {
     kByteLbaHighHob = 13,
 };
 
+// The address that the registers of a returned snapshot name.
+uint32_t SnapshotLba(const RegSnapshot& snapshot, bool lba48)
+{
+    const uint8_t* b = snapshot.bytes;
+    const uint32_t top = lba48 ? b[kByteLbaLowHob] : (b[kByteDevice] & kLba28HighNibble);
+    return top << 24 | uint32_t{b[kByteLbaHigh]} << 16 | uint32_t{b[kByteLbaMid]} << 8 | b[kByteLbaLow];
+}
+
 bool TimedOut(uint8_t errorClass)
 {
     return errorClass == kErrorBsyClearTimeout || errorClass == kErrorDeviceNotReady;
@@ -70,9 +78,22 @@ RegSnapshot CHdvx::TakeSnapshot(SnapshotKind kind)
 
 uint32_t CHdvx::FailedLba()
 {
-    const uint32_t top = m_lba48 ? m_retRegs.lbaLowHob : (m_retRegs.device & kLba28HighNibble);
-    return top << 24 | uint32_t{m_retRegs.lbaHigh} << 16 | uint32_t{m_retRegs.lbaMid} << 8 |
-           m_retRegs.lbaLow;
+    return SnapshotLba(TakeSnapshot(kSnapshotReturned), m_lba48);
+}
+
+// One bad sector met again within the same test (a random read over a
+// block a scan kept, an inner scan overlapping the outer one on a small
+// drive) is one bad block: counting it twice would fail a drive that has
+// a single one.
+bool CHdvx::KeptInThisTest(const RegSnapshot& returned)
+{
+    const uint32_t lba = SnapshotLba(returned, m_lba48);
+    const auto first = static_cast<uint8_t>(
+        m_snapshotCount >= m_badBlockCount ? m_snapshotCount - m_badBlockCount : 0);
+    for (uint8_t i = first; i < m_snapshotCount && i < diag::kBadBlockListSize; ++i) {
+        if (SnapshotLba(m_returnedRegs[i], m_lba48) == lba) return true;
+    }
+    return false;
 }
 
 // A list already full (never reached by the tests, which end at its last
@@ -101,6 +122,7 @@ uint8_t CHdvx::AnalyseFailure()
         m_failClass = diag::kFailOther;
         return 0;
     }
+    if (KeptInThisTest(returned)) return 1;
     if (m_snapshotCount >= diag::kBadBlockListSize) {
         m_failClass = diag::kFailListFull;
         return 0;

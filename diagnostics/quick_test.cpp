@@ -102,8 +102,11 @@ OuterScan TimedOuterScan(CHdvx& app)
         return OuterScan::kAborted;
     }
     app.StampClock(diag::kSlotEnd);
-    const int32_t seconds = CHdvx::ClockToSeconds(app.m_endDate, app.m_endTime) -
-                            CHdvx::ClockToSeconds(app.m_startDate, app.m_startTime);
+    // Subtracted modulo 2^32: a scan across 2038-01-19 03:14:07, where the
+    // signed second count wraps, still took its few seconds.
+    const auto end = static_cast<uint32_t>(CHdvx::ClockToSeconds(app.m_endDate, app.m_endTime));
+    const auto start = static_cast<uint32_t>(CHdvx::ClockToSeconds(app.m_startDate, app.m_startTime));
+    const auto seconds = static_cast<int32_t>(end - start);
     app.m_startTime = testStart;
     app.m_compMinutes = diag::EstimateComprehensiveMinutes(
         CHdvx::ProgressMegabytes(app.m_capacity), seconds);

@@ -1,14 +1,58 @@
 #!/usr/bin/env bash
-# Builds HDVX twice (plain, and with AddressSanitizer + UndefinedBehaviorSanitizer)
-# and runs every test in both builds.
+# test.sh [--no-qemu]: builds HDVX twice (plain, and with AddressSanitizer +
+# UndefinedBehaviorSanitizer) and runs every test in both builds. The tests on
+# QEMU's emulated PC are left out with --no-qemu, or with HDVX_QEMU_E2E=OFF in
+# the environment. The last line sums up both builds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+
+qemu=${HDVX_QEMU_E2E:-ON}
+for argument in "$@"; do
+  case $argument in
+    --no-qemu) qemu=OFF ;;
+    *) echo "test.sh: unknown argument $argument (use --no-qemu)" >&2; exit 2 ;;
+  esac
+done
+case $qemu in
+  ON|OFF) ;;
+  *) echo "test.sh: HDVX_QEMU_E2E must be ON or OFF, not $qemu" >&2; exit 2 ;;
+esac
+
 "$root/scripts/setup.sh"
 jobs=$(nproc)
-"$root/scripts/build.sh" "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-"$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DHDVX_SANITIZE=ON
+
+# One build and its tests; prints "NAME: PASSED of TOTAL tests passed" or why
+# there are none, into the file named by $3, and fails when anything did.
+build_and_test() {
+  local name=$1 dir=$2 result=$3
+  shift 3
+  if ! "$root/scripts/build.sh" "$dir" -DHDVX_QEMU_E2E="$qemu" "$@"; then
+    echo "$name: build failed" >"$result"
+    return 1
+  fi
+  local status=0
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" 2>&1 | tee "$dir/ctest.log" || status=1
+  local counts
+  counts=$(sed -n 's/.* tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' "$dir/ctest.log" | tail -1)
+  if [ -z "$counts" ]; then
+    echo "$name: no test ran" >"$result"
+    return 1
+  fi
+  local failed=${counts% *} total=${counts#* }
+  echo "$name: $((total - failed)) of $total tests passed" >"$result"
+  return $status
+}
+
 status=0
-ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs" || status=1
+results=$(mktemp)
+trap 'rm -f "$results" "$results".*' EXIT
+build_and_test "plain build" "$root/build/test" "$results.plain" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo || status=1
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs" || status=1
+  build_and_test "sanitizer build" "$root/build/asan" "$results.asan" \
+  -DCMAKE_BUILD_TYPE=Debug -DHDVX_SANITIZE=ON || status=1
+
+verdict=$([ $status -eq 0 ] && echo PASS || echo FAIL)
+qemu_note=$([ "$qemu" = OFF ] && echo "; QEMU tests left out" || echo "")
+echo "test.sh: $verdict: $(cat "$results.plain"); $(cat "$results.asan")$qemu_note"
 exit $status

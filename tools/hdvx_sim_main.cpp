@@ -1,8 +1,10 @@
 // hdvx-sim: HDVX on a simulated PC. Machine options pick the machine, the
 // keys and the files written at exit; everything after "--" is HDVX's own
 // command line, and HDVX's exit code is the process's.
+#include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,11 +12,14 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "consoles/checked_console.h"
 #include "consoles/headless_console.h"
 #include "consoles/screen_dump.h"
 #include "consoles/terminal_console.h"
+#include "launch/end_signals.h"
 #include "launch/output_file.h"
 #include "launch/program_info.h"
 #include "machines/sim/builtin_machines.h"
@@ -41,6 +46,7 @@ struct Run {
     std::unique_ptr<consoles::HeadlessConsole> headless;
     std::unique_ptr<consoles::TerminalConsole> terminal;
     platform::Console* console = nullptr;
+    std::unique_ptr<consoles::CheckedConsole> checked;
     std::optional<double> speed;
     std::unique_ptr<sim::WallClockPacer> pacer;
     std::FILE* trace = nullptr;
@@ -157,6 +163,34 @@ void FinishRun()
     std::fflush(stdout);
 }
 
+// A signal ends the run here, between two steps of the program, with every
+// file written as at any other end.
+void EndOnCaughtSignal()
+{
+    const int signalNumber = launch::CaughtEndSignal();
+    if (signalNumber == 0) {
+        return;
+    }
+    FinishRun();
+    launch::DieBySignal(signalNumber);
+}
+
+// Refused before the run, so that its results never end up nowhere.
+void CheckOutputFiles(const sim::LauncherOptions& options)
+{
+    const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
+        {"--state", &options.stateFile}, {"--screen", &options.screenFile}, {"--trace", &options.traceFile}};
+    for (const auto& [option, path] : outputs) {
+        if (!*path) {
+            continue;
+        }
+        const std::string error = launch::CheckWritable(**path);
+        if (!error.empty()) {
+            UsageError(std::string("option ") + option + ": " + error);
+        }
+    }
+}
+
 [[noreturn]] void OutOfKeys(const std::string& where)
 {
     const sim::ScriptedKey* next = g_run->keyboard->Next();
@@ -170,6 +204,10 @@ void FinishRun()
                      kName, static_cast<unsigned long long>(next->afterCommands),
                      static_cast<unsigned long long>(g_run->keyboard->Commands()), where.c_str());
     }
+    std::fprintf(stderr,
+                 "%s: dialogs drop keys typed ahead: hold a key until the program waits for it with @wait "
+                 "(\"@wait SPACE @wait ENTER\") or until a time with @t=SECONDS\n",
+                 kName);
     std::exit(sim::kLauncherOutOfKeys);
 }
 
@@ -221,9 +259,6 @@ void WriteScreenAtCommand(Run& run)
 void ObserveCommands(Run& run)
 {
     OpenTrace(run);
-    if (run.trace == nullptr && !run.options.screenAtCommand) {
-        return;
-    }
     run.machine->SetCommandObserver([&run](const sim::DrivePlace& place, const sim::IdeCommandEvent& event) {
         if (run.trace != nullptr) {
             std::fputs((sim::TraceLine(place, event) + "\n").c_str(), run.trace);
@@ -231,7 +266,17 @@ void ObserveCommands(Run& run)
         if (run.options.screenAtCommand) {
             WriteScreenAtCommand(run);
         }
+        EndOnCaughtSignal();
     });
+}
+
+// A paced wait (for a key held by @t=) may last hours: a signal ends it.
+void SleepUntilSignalled(uint64_t micros)
+{
+    timespec remaining{static_cast<time_t>(micros / 1000000), static_cast<long>(micros % 1000000) * 1000L};
+    while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+        EndOnCaughtSignal();
+    }
 }
 
 void PaceToWallClock(Run& run)
@@ -240,7 +285,9 @@ void PaceToWallClock(Run& run)
         return;
     }
     sim::VirtualClock& clock = run.machine->Clock();
-    run.pacer = std::make_unique<sim::WallClockPacer>(*run.speed, sim::HostWallClock(), clock.NowMicros());
+    sim::WallClock wall = sim::HostWallClock();
+    wall.sleepMicros = SleepUntilSignalled;
+    run.pacer = std::make_unique<sim::WallClockPacer>(*run.speed, std::move(wall), clock.NowMicros());
     sim::PaceClock(clock, *run.pacer);
 }
 
@@ -265,9 +312,11 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    launch::CatchEndSignals();
     g_run = new Run;
     Run& run = *g_run;
     run.options = parse.options;
+    CheckOutputFiles(run.options);
     run.machine = std::make_unique<sim::SimMachine>(LoadMachine(run.options.machine));
     std::vector<sim::ScriptedKey> keys = LoadKeys(run.options);
     if (run.options.stateFile) {
@@ -288,13 +337,20 @@ int main(int argc, char** argv)
                        " (--headless runs without it)");
         }
         run.console = run.terminal.get();
+        run.terminal->SetWaitCheck(EndOnCaughtSignal);
+        // The terminal's own handlers give it back and end the process; these
+        // three signals end the run through FinishRun, which gives it back too.
+        launch::CatchEndSignals();
     } else {
         MakeHeadlessConsole(run, std::move(keys));
     }
+    run.checked = std::make_unique<consoles::CheckedConsole>(*run.console, EndOnCaughtSignal);
 
     std::atexit(FinishRun);
     PaceToWallClock(run);
-    platform::Install(run.machine.get(), run.console);
+    platform::Install(run.machine.get(), run.checked.get());
 
-    std::exit(RunHdvx(run.options.hdvxArguments));
+    const int exitCode = RunHdvx(run.options.hdvxArguments);
+    EndOnCaughtSignal();
+    std::exit(exitCode);
 }

@@ -67,7 +67,7 @@ struct Highlight {
 constexpr Highlight kPageOneHighlights[] = {
     {8, 8, kProductTitle},
     {8, 12, kProductTitle},
-    {45, 10, "KORVANE ATA Hard"},
+    {45, 10, "Korvane ATA Hard"},
     {8, 11, "Disk Drives"},
 };
 

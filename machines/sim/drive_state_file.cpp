@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "launch/output_file.h"
 #include "machines/sim/drive_config_json.h"
 #include "machines/sim/json_fields.h"
 
@@ -141,13 +142,12 @@ std::string LoadDriveStates(SimMachine& machine, const std::string& path)
     return {};
 }
 
+// Replaced whole: a run ended while the file is written leaves the old state.
 std::string SaveDriveStates(const SimMachine& machine, const std::string& path)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << DriveStatesToJson(machine).dump(1) << '\n';
-    file.close();
-    if (!file) {
-        return "state file " + path + ": cannot be written";
+    const std::string error = launch::WriteAtomically(path, DriveStatesToJson(machine).dump(1) + "\n");
+    if (!error.empty()) {
+        return "state file: " + error;
     }
     return {};
 }

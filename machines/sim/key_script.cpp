@@ -123,8 +123,10 @@ private:
                 return Fail("\"" + std::string(token) + "\": the time must be seconds, such as 12 or 1.5");
             }
             m_next.atMicros = *micros;
+        } else if (EqualsUpper(token, "@WAIT")) {
+            m_next.whenWaiting = true;
         } else {
-            return Fail("\"" + std::string(token) + "\": unknown condition (use @cmd=N or @t=SECONDS)");
+            return Fail("\"" + std::string(token) + "\": unknown condition (use @cmd=N, @t=SECONDS or @wait)");
         }
         m_pending = true;
         return true;

@@ -8,6 +8,8 @@
 // by *N to repeat it N times; or a condition for the next key:
 //   @cmd=N    available once the drives have executed N commands in total
 //   @t=S      available at virtual time S seconds (decimals allowed)
+//   @wait     available once the program waits for a key (typed ahead, it
+//             would be dropped by the dialog that empties the buffer)
 // A key without conditions is available at once; a key never overtakes the
 // key before it.
 #pragma once
@@ -24,6 +26,7 @@ struct ScriptedKey {
     uint16_t keyWord = 0;
     uint64_t afterCommands = 0;
     uint64_t atMicros = 0;
+    bool whenWaiting = false;
 };
 
 struct KeyScriptParse {

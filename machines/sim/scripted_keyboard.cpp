@@ -19,7 +19,7 @@ const ScriptedKey* ScriptedKeyboard::Next() const
 
 bool ScriptedKeyboard::Due(const ScriptedKey& key) const
 {
-    return m_commands() >= key.afterCommands && m_clock.NowMicros() >= key.atMicros;
+    return !key.whenWaiting && m_commands() >= key.afterCommands && m_clock.NowMicros() >= key.atMicros;
 }
 
 std::optional<uint16_t> ScriptedKeyboard::Peek()
@@ -41,10 +41,12 @@ void ScriptedKeyboard::Take()
 
 bool ScriptedKeyboard::Await()
 {
-    const ScriptedKey* key = Next();
-    if (key == nullptr || m_commands() < key->afterCommands) {
+    if (m_next >= m_keys.size() || m_commands() < m_keys[m_next].afterCommands) {
         return false;
     }
+    ScriptedKey* key = &m_keys[m_next];
+    // The moment a key held for the program's wait was waiting for.
+    key->whenWaiting = false;
     if (m_clock.NowMicros() < key->atMicros) {
         m_clock.Advance(key->atMicros - m_clock.NowMicros());
     }

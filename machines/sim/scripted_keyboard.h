@@ -23,7 +23,8 @@ public:
     // virtual time, as the BIOS call does.
     std::optional<uint16_t> Peek();
     void Take();
-    // The program waits: virtual time runs on to the next key's time. False
+    // The program waits: a key held for this is released, and virtual time
+    // runs on to the next key's time. False
     // when no key is left or the next one waits for drive commands, which
     // cannot run while the program waits.
     bool Await();

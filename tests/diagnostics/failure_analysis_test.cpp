@@ -120,18 +120,36 @@ TEST(AnalyseFailure, NineKeptBlocksLetTheScanFinishTheTenthEndsIt)
 }
 
 // The list of one drive carries over from the QUICK to the COMPREHENSIVE
-// TEST; the count is the current test's.
+// TEST; the count is the current test's. A sector the QUICK TEST kept
+// that is bad again is a block of the later test too.
 TEST(AnalyseFailure, BlockOfALaterTestIsAppended)
 {
     PhasePc pc(Drive(1000, {BadSector(750)}), 18);
     pc.app->m_snapshotCount = 1;
-    pc.app->m_returnedRegs[0].bytes[3] = 0x5A;
+    pc.app->m_returnedRegs[0].bytes[0] = 3;
+    pc.app->m_returnedRegs[0].bytes[3] = 0xEE;
+    pc.app->m_returnedRegs[0].bytes[4] = 0x02;
+    pc.app->m_returnedRegs[0].bytes[6] = 0xE0;
+    ASSERT_EQ(ReturnedLba(pc.app->m_returnedRegs[0]), 750u);
     EXPECT_EQ(pc.app->ScanAllArea(), 1);
     EXPECT_EQ(pc.app->m_snapshotCount, 2);
     EXPECT_EQ(pc.app->m_badBlockCount, 1);
-    EXPECT_EQ(pc.app->m_returnedRegs[0].bytes[3], 0x5A);
+    EXPECT_EQ(pc.app->m_returnedRegs[0].bytes[0], 3);
     EXPECT_EQ(ReturnedLba(pc.app->m_returnedRegs[1]), 750u);
     EXPECT_EQ(pc.app->m_returnedRegs[1].bytes[0], 7);
+}
+
+// On a drive smaller than both areas the inner scan reads what the outer
+// one read: the sector both meet is one bad block.
+TEST(AnalyseFailure, SectorMetByBothScansIsKeptOnce)
+{
+    PhasePc pc(Drive(1000, {BadSector(600)}));
+    EXPECT_EQ(pc.app->ScanOuterArea(), 1);
+    EXPECT_EQ(pc.app->ScanInnerArea(), 1);
+    EXPECT_EQ(pc.app->m_badBlockCount, 1);
+    EXPECT_EQ(pc.app->m_snapshotCount, 1);
+    EXPECT_EQ(pc.WithOpcode(0xFB).size(), 2u);
+    EXPECT_EQ(pc.app->m_returnedRegs[0].bytes[0], 3);
 }
 
 // A list that is already full takes no entry past its tenth.

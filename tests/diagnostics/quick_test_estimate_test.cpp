@@ -21,6 +21,7 @@ TEST(ComprehensiveEstimate, RoundsHalfUpAndAddsOneMinute)
         {"just under half a minute rounds down", 4499, 1, 1},
         {"a clock set back counts as no time", 80026, -5, 1},
         {"beyond 16 bits saturates instead of wrapping", 2000398, 1100, 65535},
+        {"a product beyond 32 bits does not wrap", 2000398, 2200, 65535},
     };
     for (const EstimateCase& c : cases) {
         EXPECT_EQ(diag::EstimateComprehensiveMinutes(c.megabytes, c.seconds), c.minutes)

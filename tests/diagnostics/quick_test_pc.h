@@ -14,9 +14,17 @@
 
 namespace testpc {
 
+inline sim::MachineDescription ClockedMachine(const sim::DriveConfig& drive, const sim::ClockStart& clock)
+{
+    sim::MachineDescription description = support::LegacyMachine(drive);
+    description.clock = clock;
+    return description;
+}
+
 class SequencePc {
 public:
-    explicit SequencePc(const sim::DriveConfig& drive) : pc(drive)
+    explicit SequencePc(const sim::DriveConfig& drive, const sim::ClockStart& clock = {})
+        : pc(ClockedMachine(drive, clock))
     {
         CHdvx& app = *pc.app;
         app.m_driveTable = table;

@@ -74,6 +74,20 @@ TEST(RunQuickTest, EstimateComesFromTheTimedOuterScan)
     EXPECT_EQ(run.App().m_startDate.day, 0x01);
 }
 
+// The same scan from 03:14:01 to 03:14:10 on 2038-01-19, across the second
+// where a signed 32-bit count of seconds since 1970 wraps.
+TEST(RunQuickTest, EstimateHoldsAcrossThe2038Wrap)
+{
+    SequencePc run(Drive(7500), sim::ClockStart{2038, 1, 19, 3, 14, 0});
+    run.pc.machine.Clock().Advance(850000 - run.pc.machine.Clock().NowMicros());
+
+    EXPECT_EQ(run.App().RunQuickTest(0), 1);
+
+    EXPECT_EQ(run.App().m_compMinutes, 81);
+    EXPECT_EQ(run.App().m_endTime.minutes, 0x14);
+    EXPECT_GT(run.App().m_endTime.seconds, 0x07) << "the test ends after the wrap";
+}
+
 TEST(RunQuickTest, OuterScanWithinOneSecondGivesOneMinute)
 {
     SequencePc run(Drive(0));

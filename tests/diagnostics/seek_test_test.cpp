@@ -157,17 +157,53 @@ TEST(SeekTest, FailedSeekEndsWithClassThreeWithoutAnalysis)
 }
 
 // Every read of a 65-sector drive covers LBAs 0 to 63: each one meets the
-// bad sector, each is kept, and the tenth ends the test.
-TEST(SeekTest, KeptBadBlocksLetTheReadsGoOnUntilTheListIsFull)
+// bad sector and is analysed, but the sector is one bad block, kept once.
+TEST(SeekTest, ReadsMeetingOneBadSectorKeepItOnce)
 {
     PhasePc pc(Drive(65, {phasepc::BadSector(63)}));
-    EXPECT_EQ(pc.app->SeekTest(), 0);
-    EXPECT_EQ(pc.app->m_failClass, 4);
+    EXPECT_EQ(pc.app->SeekTest(), 1);
+    EXPECT_EQ(pc.app->m_failClass, 0);
     EXPECT_EQ(pc.app->m_phase, 5);
-    EXPECT_EQ(pc.app->m_badBlockCount, 10);
-    EXPECT_EQ(pc.WithOpcode(0x20).size(), 10u);
-    EXPECT_EQ(pc.WithOpcode(0xFB).size(), 10u);
+    EXPECT_EQ(pc.app->m_badBlockCount, 1);
+    EXPECT_EQ(pc.app->m_snapshotCount, 1);
+    EXPECT_EQ(pc.WithOpcode(0x20).size(), 1000u);
+    EXPECT_EQ(pc.WithOpcode(0xFB).size(), 1000u);
     for (const phasepc::Traced* t : pc.WithOpcode(0x20)) EXPECT_EQ(t->lba, 0u);
+    EXPECT_EQ(pc.PaintedCells(19, 55, 64), 10);
+}
+
+// A read over a sector that a scan of the same test kept: the drive is
+// asked why, the list and the count stay as they were, the reads go on.
+TEST(SeekTest, ReadOverABlockTheScanKeptAddsNoEntry)
+{
+    constexpr uint32_t kSectors = 8000000;
+    std::vector<uint32_t> readLbas;
+    {
+        PhasePc probe(Drive(kSectors));
+        platform::SeedRandom(static_cast<uint32_t>(probe.machine.CalendarTime()));
+        for (int i = 0; i < 1000; ++i) NextRandomLba();
+        for (int j = 0; j < 1000; ++j) readLbas.push_back(NextRandomLba() % (kSectors - 64));
+    }
+    const uint32_t bad = readLbas[500] + 40;
+    PhasePc pc(Drive(kSectors, {phasepc::BadSector(bad)}));
+    RegSnapshot& kept = pc.app->m_returnedRegs[0];
+    kept.bytes[0] = 3;
+    kept.bytes[3] = static_cast<uint8_t>(bad);
+    kept.bytes[4] = static_cast<uint8_t>(bad >> 8);
+    kept.bytes[5] = static_cast<uint8_t>(bad >> 16);
+    kept.bytes[6] = static_cast<uint8_t>(0xE0 | bad >> 24);
+    pc.app->m_snapshotCount = 1;
+    pc.app->m_badBlockCount = 1;
+
+    ASSERT_EQ(pc.app->SeekTest(), 1);
+    EXPECT_EQ(pc.app->m_badBlockCount, 1);
+    EXPECT_EQ(pc.app->m_snapshotCount, 1);
+    EXPECT_EQ(pc.app->m_returnedRegs[0].bytes[0], 3);
+    EXPECT_EQ(pc.app->m_issuedRegs[1].bytes[7], 0) << "no second entry";
+    const std::vector<const phasepc::Traced*> reads = pc.WithOpcode(0x20);
+    ASSERT_EQ(reads.size(), 1000u);
+    EXPECT_EQ(reads[500]->lba, readLbas[500]);
+    ASSERT_GE(pc.WithOpcode(0xFB).size(), 1u);
 }
 
 TEST(SeekTest, DriveWithoutRoomForOneReadFailsBeforeAnyCommand)

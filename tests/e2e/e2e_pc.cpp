@@ -286,11 +286,12 @@ Run RunHdvx(const Setup& setup)
     return run;
 }
 
-uint32_t NthLogWrite(const Setup& setup, const sim::DrivePlace& place, int n)
+uint32_t NthCommand(const Setup& setup, const sim::DrivePlace& place, int n,
+                    const std::function<bool(const sim::IdeCommandEvent&)>& matches)
 {
     uint32_t commands = 0;
     uint32_t found = 0;
-    int writes = 0;
+    int seen = 0;
     Setup probe = setup;
     probe.prepare = [&](sim::SimMachine& machine) {
         machine.SetCommandObserver([&](const sim::DrivePlace& where, const sim::IdeCommandEvent& event) {
@@ -299,14 +300,20 @@ uint32_t NthLogWrite(const Setup& setup, const sim::DrivePlace& place, int n)
                 return;
             }
             ++commands;
-            if (event.regs.command == kSmartCommand && event.regs.feature == kSmartWriteLog &&
-                ++writes == n) {
+            if (matches(event) && ++seen == n) {
                 found = commands;
             }
         });
     };
     RunHdvx(probe);
     return found;
+}
+
+uint32_t NthLogWrite(const Setup& setup, const sim::DrivePlace& place, int n)
+{
+    return NthCommand(setup, place, n, [](const sim::IdeCommandEvent& event) {
+        return event.regs.command == kSmartCommand && event.regs.feature == kSmartWriteLog;
+    });
 }
 
 }  // namespace e2e

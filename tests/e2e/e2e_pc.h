@@ -61,7 +61,11 @@ Run RunHdvx(const Setup& setup);
 std::string BuiltinMachine(const std::string& name);
 
 // The command number (1-based, counted by the drive from power-on) of the
-// nth SMART WRITE LOG that the drive at the place receives in the run.
+// nth command that matches and that the drive at the place receives in the
+// run; 0 when there is none.
+uint32_t NthCommand(const Setup& setup, const sim::DrivePlace& place, int n,
+                    const std::function<bool(const sim::IdeCommandEvent&)>& matches);
+// The same for the nth SMART WRITE LOG.
 uint32_t NthLogWrite(const Setup& setup, const sim::DrivePlace& place, int n);
 
 }  // namespace e2e

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,9 @@ constexpr uint8_t kNoticeBackground = 7;
 constexpr uint8_t kNoticeText = 0x70;
 constexpr int kStatusColumn = 59;
 constexpr int kDriveZeroRow = 10;
+constexpr uint8_t kIdentifyDevice = 0xEC;
+constexpr uint8_t kReadSectors = 0x20;
+constexpr uint32_t kOuterAreaSectors = 307200;
 
 // Keys of the disclaimer (Space, then Agree); every later key waits until
 // the program has long finished what came before and waits for it.
@@ -65,6 +70,17 @@ std::string WithDeviceFaultAt(const std::string& json, uint32_t commandNumber)
     machine["controllers"][0]["primary"]["master"]["faults"]["readiness"] = {
         {"kind", "deviceFault"}, {"trigger", "command"}, {"commandNumber", commandNumber}};
     return machine.dump();
+}
+
+// The machine of the setup whose drive at primary master fails from its
+// nth IDENTIFY DEVICE on.
+std::string WithFailingIdentify(const e2e::Setup& setup, int n)
+{
+    const uint32_t command = e2e::NthCommand(setup, kPrimaryMaster, n, [](const sim::IdeCommandEvent& event) {
+        return event.regs.command == kIdentifyDevice;
+    });
+    EXPECT_NE(command, 0u) << "the run identifies the drive " << n << " times";
+    return WithDeviceFaultAt(setup.machineJson, command);
 }
 
 // Title and frame in the notice's colour, the message lines from row 10 and
@@ -108,6 +124,8 @@ struct Scenario {
     std::optional<Record> record;
     // The nth SMART WRITE LOG of the run fails; 0 for none.
     int failingLogWrite = 0;
+    // The drive fails from its nth IDENTIFY DEVICE on; 0 for never.
+    int failingIdentify = 0;
 };
 
 const std::string kUseLine = "You can now use your KORVANE KD51040AT   ";
@@ -318,6 +336,10 @@ std::vector<Scenario> Scenarios()
          0, {QuickFailed("A19951")}, "FAIL     A19951", Record{0xA199, 1, 0, none}},
         {"drive hangs during the test", "hangs-in-test", kInteractive, Keys({"ENTER", "ENTER"}), 0,
          {SaveFailed("A19851")}, "FAIL     A19851", std::nullopt},
+        // The drive answered the survey and stops before its test: it is
+        // not tested with what is known of another drive.
+        {"drive stops answering before its test", "clean", kInteractive, Keys({"ENTER", "ENTER"}), 0,
+         {QuickFailed("A10451")}, "FAIL     A10451", std::nullopt, 0, 2},
         {"F10 during the QUICK TEST", "clean", kInteractive, Keys({"ENTER", kAbortQuick}), 0, {},
          "N/A      N/A", std::nullopt},
         {"F10 during the COMPREHENSIVE TEST keeps the QUICK TEST's record", "clean", kInteractive,
@@ -468,6 +490,9 @@ e2e::Setup MakeSetup(const Scenario& scenario)
         EXPECT_NE(command, 0u) << "the run writes the record " << scenario.failingLogWrite << " times";
         setup.machineJson = WithDeviceFaultAt(setup.machineJson, command);
     }
+    if (scenario.failingIdentify != 0) {
+        setup.machineJson = WithFailingIdentify(setup, scenario.failingIdentify);
+    }
     return setup;
 }
 
@@ -506,5 +531,148 @@ std::string ScenarioName(const ::testing::TestParamInfo<Scenario>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, FlowScenario, ::testing::ValuesIn(Scenarios()), ScenarioName);
+
+// The first sector in the outer area that a random read of the run covers;
+// 0 when no read covers one.
+uint32_t SectorOfARandomRead(const std::vector<uint32_t>& reads)
+{
+    for (const uint32_t lba : reads) {
+        if (lba + 64 <= kOuterAreaSectors) return lba + 32;
+    }
+    return 0;
+}
+
+struct ReadsOfARun {
+    e2e::Run run;
+    std::vector<uint32_t> reads;
+};
+
+ReadsOfARun RunRecordingReads(e2e::Setup setup)
+{
+    auto reads = std::make_shared<std::vector<uint32_t>>();
+    setup.prepare = [reads](sim::SimMachine& machine) {
+        machine.SetCommandObserver([reads](const sim::DrivePlace&, const sim::IdeCommandEvent& event) {
+            const AtaCmdRegs& r = event.regs;
+            if (r.command == kReadSectors) {
+                reads->push_back(uint32_t{r.device & 0x0Fu} << 24 | uint32_t{r.lbaHigh} << 16 |
+                                 uint32_t{r.lbaMid} << 8 | r.lbaLow);
+            }
+        });
+    };
+    ReadsOfARun result{e2e::RunHdvx(setup), {}};
+    result.reads = *reads;
+    return result;
+}
+
+std::string WithBadSector(const std::string& json, uint32_t lba)
+{
+    nlohmann::json machine = nlohmann::json::parse(json);
+    machine["controllers"][0]["primary"]["master"]["faults"]["sectors"] = {{{"lba", lba}}};
+    return machine.dump();
+}
+
+// One bad sector that the outer scan keeps and a random read of the seek
+// test meets again. The reads depend on the seconds at which the seek test
+// starts, so the sector is taken from the reads of a run like the one that
+// follows, until a read does cover it.
+ReadsOfARun RunWithASectorMetTwice(const Scenario& scenario, uint32_t& bad)
+{
+    e2e::Setup setup = MakeSetup(scenario);
+    const std::string clean = setup.machineJson;
+    ReadsOfARun result = RunRecordingReads(setup);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        bad = SectorOfARandomRead(result.reads);
+        EXPECT_NE(bad, 0u) << "no read in the outer area";
+        setup.machineJson = WithBadSector(clean, bad);
+        result = RunRecordingReads(setup);
+        for (const uint32_t lba : result.reads) {
+            if (lba <= bad && bad < lba + 64) return result;
+        }
+    }
+    ADD_FAILURE() << "no random read met the bad sector";
+    return result;
+}
+
+TEST(BadSectorMetTwice, IsOneBadBlockInBothModes)
+{
+    const std::vector<Scenario> scenarios = {
+        {"interactive", "clean", kInteractive, Keys({"ENTER", "ESC", "ENTER"}), 0,
+         {QuickBadBlock("D20251"), kDeclined}, "DONE     D20251", Record{0xD202, 2, 1, {}}},
+        {"automatic", "clean", kQuick, {}, 1, {}, "", Record{0xA101, 1, 1, {}}},
+    };
+    for (Scenario scenario : scenarios) {
+        SCOPED_TRACE(scenario.name);
+        uint32_t bad = 0;
+        const ReadsOfARun result = RunWithASectorMetTwice(scenario, bad);
+        ASSERT_FALSE(result.run.ranOutOfKeys) << result.run.waitingAt;
+        EXPECT_EQ(result.run.exitCode, scenario.exitCode);
+        if (scenario.arguments.empty()) {
+            const e2e::Cells& list = result.run.screensAtKeys[result.run.screensAtKeys.size() - 2];
+            EXPECT_EQ(e2e::TextAt(list, kStatusColumn, kDriveZeroRow, scenario.listStatus.size()),
+                      scenario.listStatus);
+        }
+        scenario.record->entries = {{bad, 0}};
+        ExpectNotices(scenario, result.run);
+        ExpectRecord(scenario, result.run);
+    }
+}
+
+// The 48-bit forms from 0x10000000 sectors on, in both flows: READ VERIFY
+// and READ SECTORS (0x40, 0x20) below, their EXT forms (0x42, 0x24) above.
+TEST(AddressingForm, ChangesAbove0x0FFFFFFFSectors)
+{
+    struct Case {
+        uint32_t sectors;
+        bool ext;
+    };
+    for (const Case c : {Case{0x0FFFFFFF, false}, Case{0x10000000, true}}) {
+        nlohmann::json machine = nlohmann::json::parse(MachineJson("clean"));
+        machine["controllers"][0]["primary"]["master"]["sectorCount"] = c.sectors;
+        machine["controllers"][0]["primary"]["master"]["lba48"] = true;
+        const Scenario interactive{"interactive", machine.dump(), kInteractive, Keys({"ENTER", "ESC", "ENTER"}), 0,
+                                   {}, "", std::nullopt};
+        const Scenario automatic{"automatic", machine.dump(), kQuick, {}, 0, {}, "", std::nullopt};
+        for (const Scenario& scenario : {interactive, automatic}) {
+            SCOPED_TRACE(std::to_string(c.sectors) + " sectors, " + scenario.name);
+            e2e::Setup setup{scenario.machine, KeyScript(scenario.arguments.empty(), scenario.keys),
+                             scenario.arguments, {}, {}};
+            std::set<uint8_t> opcodes;
+            setup.prepare = [&opcodes](sim::SimMachine& simMachine) {
+                simMachine.SetCommandObserver([&opcodes](const sim::DrivePlace&, const sim::IdeCommandEvent& event) {
+                    opcodes.insert(event.regs.command);
+                });
+            };
+            const e2e::Run run = e2e::RunHdvx(setup);
+            ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_EQ(opcodes.count(0x40), c.ext ? 0u : 1u);
+            EXPECT_EQ(opcodes.count(0x20), c.ext ? 0u : 1u);
+            EXPECT_EQ(opcodes.count(0x42), c.ext ? 1u : 0u);
+            EXPECT_EQ(opcodes.count(0x24), c.ext ? 1u : 0u);
+        }
+    }
+}
+
+// A locked drive that stops answering before its test is not tested with
+// the identity of the drive the survey saw after it.
+TEST(LockedDriveLost, FailsWithoutATestInsteadOfBeingTestedAsAnotherDrive)
+{
+    nlohmann::json machine = nlohmann::json::parse(MachineJson("locked"));
+    nlohmann::json other = nlohmann::json::parse(MachineJson("clean"))["controllers"][0]["primary"]["master"];
+    machine["controllers"][0]["secondary"]["master"] = other;
+    const Scenario scenario{"locked, lost", machine.dump(), kInteractive, Keys({"ENTER", "ENTER"}), 0,
+                            {QuickFailed("A10451")}, "FAIL     A10451", std::nullopt, 0, 2};
+    e2e::Setup setup{scenario.machine, KeyScript(true, scenario.keys), {}, {}, {}};
+    setup.machineJson = WithFailingIdentify(setup, scenario.failingIdentify);
+    const e2e::Run run = e2e::RunHdvx(setup);
+    ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
+    ExpectNotices(scenario, run);
+    ExpectRecord(scenario, run);
+    EXPECT_TRUE(run.Log({0, 1, 0}, kRecordLog).empty()) << "nothing written to the other drive";
+    for (const e2e::Cells& cells : run.screensAtKeys) {
+        EXPECT_FALSE(e2e::ScreenHas(cells, "The following tests are being performed on the drive."))
+            << "no test screen";
+    }
+}
 
 }  // namespace

@@ -1,13 +1,21 @@
 // hdvx-sim's own options as a person uses them: a screen taken while a test
-// runs, and a run paced to the wall clock that computes what an unpaced one does.
+// runs, a run paced to the wall clock that computes what an unpaced one does,
+// output files refused before the run, and the drives' state kept when the
+// run is ended by a signal.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_file.h"
@@ -90,6 +98,115 @@ TEST_F(SimLauncher, PacedRunComputesWhatAnUnpacedRunDoes)
     EXPECT_GT(Lines(trace).size(), 1000u);
     EXPECT_EQ(ReadFile(Path("paced.trace")), trace);
     EXPECT_EQ(ReadFile(Path("paced.json")), ReadFile(Path("unpaced.json")));
+}
+
+// The key scripts of the documentation, as written there: each key held by
+// @wait until the program waits for it, none lost to a dialog.
+TEST_F(SimLauncher, DocumentedKeyScriptsRunToTheirEnd)
+{
+    EXPECT_EQ(Run("quit", "--headless --keys \"@wait SPACE @wait RIGHT @wait ENTER\" --screen " + Path("out.txt")), 0);
+    EXPECT_EQ(ReadFile(Path("quit.err")), "");
+    EXPECT_EQ(Lines(ReadFile(Path("out.txt"))).size(), 51u);
+
+    EXPECT_EQ(Run("both", "--keys \"@wait SPACE @wait ENTER @wait ENTER @wait ENTER @wait ENTER @wait ESC @wait "
+                          "ENTER\" --state " +
+                              Path("drives.json")),
+              0);
+    EXPECT_EQ(ReadFile(Path("both.err")), "");
+    const nlohmann::json state = nlohmann::json::parse(ReadFile(Path("drives.json")), nullptr, false);
+    ASSERT_FALSE(state.is_discarded());
+    const std::string page = state["drives"]["c0.primary.master"]["logPages"].value("0xA0", "");
+    // The record's code B000 at bytes 81 and 82.
+    ASSERT_GE(page.size(), 166u);
+    EXPECT_EQ(page.substr(162, 4), "B000");
+
+    // Typed ahead, the same keys are dropped, and the message says how to hold them.
+    EXPECT_EQ(Run("ahead", "--headless --keys \"SPACE RIGHT ENTER\""), 125);
+    EXPECT_NE(ReadFile(Path("ahead.err")).find("@wait"), std::string::npos) << ReadFile(Path("ahead.err"));
+}
+
+// Files the run cannot write end it before it starts, with status 2 and a
+// message naming the option, so that no result is lost after the run.
+TEST_F(SimLauncher, OutputFilesThatCannotBeWrittenAreRefusedBeforeTheRun)
+{
+    for (const std::string option : {"--state", "--screen", "--trace"}) {
+        for (const std::string& path : {Path("none/file"), m_dir->Path()}) {
+            SCOPED_TRACE(option + " " + path);
+            EXPECT_EQ(Run("refused", "--machine clean " + option + " " + path + " -- S"), 2);
+            const std::string error = ReadFile(Path("refused.err"));
+            EXPECT_NE(error.find("option " + option + ": cannot write " + path), std::string::npos) << error;
+            EXPECT_EQ(ReadFile(Path("refused.out")), "");
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("none")));
+}
+
+// Signals stop a run that waits at the COMPREHENSIVE TEST's offer (its key
+// a day of virtual time away, paced to the wall clock); --screen-at-command
+// shows that the QUICK TEST's record is on the drive by then.
+class SignalledRun : public SimLauncher {
+protected:
+    // The number of commands of the interactive QUICK TEST of the clean
+    // machine up to the offer, from a trace of an unpaced run.
+    std::size_t CommandsUpToTheOffer()
+    {
+        EXPECT_EQ(Run("count", "--machine clean --keys '" + std::string(kQuickTestKeys) + "' --trace " +
+                                   Path("count.trace")),
+                  0);
+        return Lines(ReadFile(Path("count.trace"))).size();
+    }
+
+    // Starts the run, waits until the screen at the given command exists,
+    // sends the signal and returns the wait status.
+    int SignalAfter(std::size_t commands, int signalNumber)
+    {
+        const std::vector<std::string> arguments = {
+            HDVX_SIM_PROGRAM, "--machine", "clean", "--speed", "1000",
+            "--keys", "@t=1 SPACE @t=2 ENTER @t=100 ENTER @t=100000 ESC",
+            "--state", Path("state.json"), "--screen", Path("screen.txt"),
+            "--screen-at-command", std::to_string(commands)};
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, Path("signal.out").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        for (int poll = 0; poll < 6000 && !std::filesystem::exists(Path("screen.txt")); ++poll) {
+            usleep(10000);
+        }
+        EXPECT_TRUE(std::filesystem::exists(Path("screen.txt"))) << "the run never reached its offer";
+        kill(pid, signalNumber);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return status;
+    }
+};
+
+TEST_F(SignalledRun, StateFileIsWrittenWholeOnTermIntAndHup)
+{
+    const std::size_t commands = CommandsUpToTheOffer();
+    ASSERT_GT(commands, 1000u);
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        std::filesystem::remove(Path("state.json"));
+        std::filesystem::remove(Path("screen.txt"));
+        const int status = SignalAfter(commands, signalNumber);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << "status " << status;
+        const nlohmann::json state = nlohmann::json::parse(ReadFile(Path("state.json")), nullptr, false);
+        ASSERT_FALSE(state.is_discarded()) << ReadFile(Path("state.json"));
+        const std::string page = state["drives"]["c0.primary.master"]["logPages"].value("0xA0", "");
+        // The record's signature "XTHDVX  " opens the page.
+        EXPECT_EQ(page.substr(0, 16), "5854484456582020") << page.substr(0, 32);
+    }
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir->Path())) {
+        files += entry.path().filename().string().front() == '.' ? 100 : 1;
+    }
+    EXPECT_LT(files, 100u) << "a temporary file was left";
 }
 
 }  // namespace

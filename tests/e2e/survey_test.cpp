@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/e2e/e2e_pc.h"
+#include "tests/e2e/expected_screen.h"
 
 namespace {
 
@@ -106,6 +107,68 @@ TEST(Survey, BarGrowsByTenCellsPerPositionOfOneController)
     EXPECT_EQ(e2e::AttrAt(question, 15, 25), 0x74);
     EXPECT_EQ(e2e::AttrAt(question, 19, 25), 0x70);
     EXPECT_EQ(run.exitCode, 0);
+}
+
+// The bar over eight positions: (p + 1) / 8 as a truncated percentage,
+// 2.5 per cell, truncated again.
+TEST(Survey, BarOverEightPositionsTruncatesTwice)
+{
+    std::vector<int> seen;
+    e2e::Setup setup{Machine("two-controllers"), Keys({"ESC", "ENTER"}), {}, {}, {}};
+    setup.watch = [&seen](const e2e::Cells& cells) {
+        if (e2e::RowText(cells, 13).find("Identifying HDDs connected to your system.....") == std::string::npos) {
+            return;
+        }
+        const int green = GreenCells(cells);
+        if (seen.empty() || seen.back() != green) {
+            seen.push_back(green);
+        }
+    };
+    const e2e::Run run = e2e::RunHdvx(setup);
+    ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
+    EXPECT_EQ(seen, (std::vector<int>{0, 4, 10, 14, 20, 24, 30, 34, 40}));
+}
+
+// Another supplier's drive alone is a drive: the list, not the warning.
+TEST(Survey, OtherSuppliersDriveAloneGetsTheList)
+{
+    const e2e::Run run = e2e::RunHdvx({Machine("other-supplier"), Keys({"ESC", "ENTER"}), {}, {}, {}});
+    ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
+    const e2e::Cells& list = run.screensAtKeys.at(2);
+    EXPECT_FALSE(e2e::ScreenHas(list, "W A R N I N G"));
+    ExpectShown(list, 5, 10, "  Drive 00: HDD (Other Supplier)");
+    ExpectShown(list, 13, 18, "0 KORVANE HDD(s) and 1 HDD(s) (Other Supplier)");
+    EXPECT_TRUE(e2e::ScreenHas(run.screensAtKeys.at(3), "Are you sure you want to quit?"));
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+// The serial follows the model's 28 columns without its leading blanks.
+TEST(Survey, SerialIsListedWithoutItsLeadingBlanks)
+{
+    std::string json = Machine("clean");
+    const std::string serial = "\"serial\": \"KV5CLEAN001\"";
+    json.replace(json.find(serial), serial.size(), "\"serial\": \"     KV5LEAD01\"");
+    const e2e::Run run = e2e::RunHdvx({json, Keys({"ESC", "ENTER"}), {}, {}, {}});
+    ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
+    const e2e::Cells& list = run.screensAtKeys.at(2);
+    EXPECT_EQ(e2e::TextAt(list, 5, 10, 70),
+              "  Drive 00: KORVANE KD51040AT           KV5LEAD01     N/A      N/A    ");
+}
+
+// Keys typed while the program surveyed the drives: one goes per position
+// and the probes of the two drives look for F10 in six more; the two left
+// are flushed before the list waits, so none moves its highlight.
+TEST(Survey, KeysTypedDuringTheSurveyNeverReachTheList)
+{
+    const e2e::Run run = e2e::RunHdvx(
+        {Machine("drives-0-and-3"), "@wait SPACE @wait ENTER DOWN*12 @wait ESC @wait ENTER", {}, {}, {}});
+    ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
+    EXPECT_EQ(run.exitCode, 0);
+    const e2e::Cells& list = run.screensAtKeys.back();
+    EXPECT_TRUE(e2e::ScreenHas(list, "Are you sure you want to quit?"));
+    const e2e::Cells& listAtEsc = run.screensAtKeys.at(run.screensAtKeys.size() - 2);
+    EXPECT_EQ(e2e::AttrAt(listAtEsc, 7, 10), kListHighlightAttr) << "Drive 00 stays highlighted";
+    EXPECT_EQ(e2e::AttrAt(listAtEsc, 7, 12), 0x30);
 }
 
 TEST(Survey, TwoControllersGiveEightEntriesInTheWideLayout)
@@ -278,6 +341,125 @@ TEST(Survey, MemoryFailuresEndWithCode1AndReleaseEverything)
         EXPECT_EQ(run.blocksHeldAtReturn, 0u) << failing;
         EXPECT_EQ(run.machine->AllocationCount(), static_cast<uint64_t>(failing)) << failing;
     }
+}
+
+// The whole screens of the windows, painted from their drawing rules: every
+// cell, character and attribute, so that a wrong frame, size, shadow or
+// colour shows. Rows 1 to 5 (the title banner) come from the first screen.
+
+constexpr uint8_t kRed = 4;
+constexpr uint8_t kYellow = 14;
+constexpr uint8_t kGreen = 2;
+constexpr uint8_t kGrey = 7;
+
+e2e::ExpectedScreen BannerWithDesktop(const e2e::Run& run)
+{
+    e2e::ExpectedScreen expected(run.screensAtKeys.at(0));
+    expected.DesktopAndStatusLine();
+    return expected;
+}
+
+// The red, double-framed ERROR windows of the refusals: the lines at column
+// 15 in yellow on red and an OK button.
+e2e::ExpectedScreen RefusalWindow(const e2e::Cells& list, int height, const std::vector<std::string>& lines)
+{
+    e2e::ExpectedScreen expected(list);
+    expected.Window({13, 11, 54, height, kRed, 2, kYellow, true, kYellow, "ERROR"});
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        expected.Text(15, 13 + static_cast<int>(i), 0x4E, lines[i]);
+    }
+    expected.Button({35, 11 + height - 3, kGreen, 0, kRed, kYellow, 38, "OK", true});
+    return expected;
+}
+
+// The message box of a refusal: as wide as its message, OK only.
+e2e::ExpectedScreen RefusalBox(const e2e::Cells& list, const std::string& message)
+{
+    const int length = static_cast<int>(message.size());
+    const int x = 39 - length / 2;
+    e2e::ExpectedScreen expected(list);
+    expected.Window({x, 10, length + 4, 7, kRed, 2, kYellow, true, kYellow, "ERROR"});
+    expected.Text(length <= 30 ? 41 - length / 2 : x + 2, 12, 0x4F, message);
+    expected.Button({37, 14, kGreen, 0, kRed, kYellow, 40, "OK", true});
+    return expected;
+}
+
+TEST(WholeScreen, NoDriveWarning)
+{
+    const e2e::Run run = e2e::RunHdvx({Machine("empty"), Keys({"ENTER"}), {}, {}, {}});
+    ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
+    e2e::ExpectedScreen expected(run.screensAtKeys.at(0));
+    expected.Window({1, 6, 80, 20, kGrey, 0, 0, false, 0, "", false, 9});
+    expected.Window({5, 6, 72, 18, kGrey, 1, 8, false, 8, "W A R N I N G"});
+    expected.Window({.x = 1, .y = 25, .width = 80, .height = 1, .background = kGrey});
+    const std::vector<std::pair<uint8_t, std::string>> lines = {
+        {0x70, "No Hard Disk Drive has been identified in your system."},
+        {0x70, "The following are the possible causes:"},
+        {0x74, "- HDD POWER CABLE IS NOT PROPERLY ATTACHED TO THE HDD"},
+        {0x71, "  (After turning off the power to the system, please"},
+        {0x71, "   check the HDD power cable.)"},
+        {0x74, "- HDD INTERFACE CABLE IS NOT PROPERLY ATTACHED TO THE HDD"},
+        {0x71, "  (After turning off the power to the system, please"},
+        {0x71, "   check the HDD interface cable.)"},
+        {0x74, "- HDD MASTER-SLAVE SETTING IS INCORRECT"},
+        {0x71, "  (After turning off the power to the system, please"},
+        {0x71, "   confirm the appropriate jumper setting for the HDD."},
+        {0x70, ""},
+        {0x70, "Please power down your PC system, check the above items,"},
+        {0x70, "and then restart the program."},
+        {0x70, "If after checking the possible causes, the problem still"},
+        {0x70, "persists, it is possible that the HDD itself is faulty."},
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        expected.Text(13, 7 + static_cast<int>(i), lines[i].first, lines[i].second);
+    }
+    expected.Text(2, 25, 0x74, "Press any key to exit.");
+    EXPECT_TRUE(e2e::SameScreen(run.screensAtKeys.at(2), expected.cells()));
+}
+
+TEST(WholeScreen, RefusalsAndTheQuitQuestion)
+{
+    const e2e::Run run = e2e::RunHdvx({Machine("refusals"),
+                                       Keys({"DOWN", "ENTER", "ENTER", "DOWN DOWN", "ENTER", "ENTER",
+                                             "DOWN DOWN DOWN", "ENTER", "ENTER", "ESC", "ENTER"}),
+                                       {}, {}, {}});
+    ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
+    ASSERT_EQ(run.screensAtKeys.size(), 16u);
+    EXPECT_TRUE(e2e::SameScreen(run.screensAtKeys[4],
+                                RefusalWindow(run.screensAtKeys[3], 8,
+                                              {" Cannot perform test on non-supported KORVANE HDD ",
+                                               " PLEASE SEARCH FOR A NEW VERSION OF HDVX PROGRAM  "})
+                                    .cells()))
+        << "unsupported model";
+    EXPECT_TRUE(e2e::SameScreen(run.screensAtKeys[8],
+                                RefusalBox(run.screensAtKeys[7], " Cannot perform test on NON-KORVANE HDD! ").cells()))
+        << "another supplier's drive";
+    EXPECT_TRUE(
+        e2e::SameScreen(run.screensAtKeys[13], RefusalBox(run.screensAtKeys[12], " There is no HDD present! ").cells()))
+        << "no drive";
+
+    e2e::ExpectedScreen quit = BannerWithDesktop(run);
+    quit.Text(2, 25, 0x74, "ENTER");
+    quit.Text(8, 25, 0x70, "Yes");
+    quit.Text(15, 25, 0x74, "ESC");
+    quit.Text(19, 25, 0x70, "No");
+    quit.Window({.x = 24, .y = 10, .width = 34, .height = 7, .background = kGrey, .frame = 2, .frameColour = kYellow, .shadow = true});
+    quit.Text(26, 12, 0x71, "Are you sure you want to quit?");
+    quit.Button({31, 14, kGreen, 0, kGrey, kYellow, 33, "Yes", true});
+    quit.Button({42, 14, kGreen, 0, kGrey, kYellow, 45, "No", false});
+    EXPECT_TRUE(e2e::SameScreen(run.screensAtKeys[15], quit.cells())) << "quit question";
+}
+
+TEST(WholeScreen, SecurityLockWindow)
+{
+    const e2e::Run run = e2e::RunHdvx({Machine("locked"), Keys({"ENTER", "ENTER", "ESC", "ENTER"}), {}, {}, {}});
+    ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
+    EXPECT_TRUE(e2e::SameScreen(run.screensAtKeys.at(3),
+                                RefusalWindow(run.screensAtKeys.at(2), 9,
+                                              {" This drive is in the security locked mode,",
+                                               " Please unlock the drive, disable security, and",
+                                               " continue diagnostic testing."})
+                                    .cells()));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The whole interactive program on a real terminal: tmux runs hdvx-sim on its
 // default machine, the test types what a person would and reads the pane.
+#include <signal.h>
+
 #include <fstream>
 #include <memory>
 #include <string>
@@ -107,6 +109,30 @@ TEST_F(TerminalProgram, DefaultRunShowsThatThePcIsSimulatedAndItsClockRunsInReal
     EXPECT_TRUE(ReadFile(Path("stderr")).starts_with(
         "hdvx-sim: the PC was simulated (machine default); its clock ran at real time (--speed 1), 0:00:"))
         << ReadFile(Path("stderr"));
+}
+
+// SIGTERM while the list waits for a key: the terminal is given back, the
+// drives' state is written, and the process ends by the signal.
+TEST_F(TerminalProgram, TermSignalWhileWaitingForAKeyKeepsTheStateAndTheTerminal)
+{
+    std::ofstream(Path("run.sh")) << "sh -c 'echo $$ > " << Path("pid") << "; TERM=tmux-256color exec "
+                                  << HDVX_SIM_PROGRAM << " --state " << Path("state.json") << "'\n"
+                                  << "echo \"exit status $?\" > " << Path("status") << "\n"
+                                  << "sleep 60\n";
+    m_tmux->Start(100, 30, "sh " + Path("run.sh"));
+    ASSERT_FALSE(m_tmux->AwaitPane("D I S C L A I M E R").empty()) << m_tmux->Pane();
+    m_tmux->SendKeys("Space");
+    ASSERT_FALSE(m_tmux->AwaitPane("ENTER OK  TAB Toggle  ESC Quit...").empty()) << m_tmux->Pane();
+    m_tmux->SendKeys("Enter");
+    ASSERT_FALSE(m_tmux->AwaitPane("  Drive 03: None").empty()) << m_tmux->Pane();
+
+    const int pid = std::stoi(ReadFile(Path("pid")));
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    support::WaitUntil([this] { return !ReadFile(Path("status")).empty(); });
+    EXPECT_EQ(ReadFile(Path("status")), "exit status 143\n");
+    EXPECT_NE(ReadFile(Path("state.json")).find("\"c0.primary.master\""), std::string::npos);
+    EXPECT_EQ(m_tmux->Display("#{alternate_on}"), "0\n");
+    EXPECT_EQ(m_tmux->Pane().find("HDD System Configuration"), std::string::npos) << "the terminal is given back";
 }
 
 }  // namespace

@@ -2,14 +2,15 @@
 // tables read in a QEMU guest and a sysfs tree made for each case.
 #include "machines/linux/driver_guard.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -28,16 +29,18 @@ struct SysfsDevice {
 
 class DriverGuardTest : public ::testing::Test {
 protected:
+    // A folder of its own per test, whatever the test's name holds ("/" in
+    // a parameterised one), removed whole at its end.
     void SetUp() override
     {
-        m_root = fs::temp_directory_path() / ("hdvx_guard_" + std::to_string(getpid()) + "_" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
+        m_dir = std::make_unique<support::TempDir>("hdvx-guard");
+        ASSERT_FALSE(m_dir->Path().empty());
+        m_root = m_dir->Path();
         fs::create_directories(m_root / "devices");
         m_paths.pciDevices = (m_root / "devices").string();
     }
 
-    void TearDown() override { fs::remove_all(m_root); }
+    void TearDown() override { m_dir.reset(); }
 
     void UseFixture(const std::string& name) { m_paths.ioports = std::string(HDVX_LINUX_FIXTURES) + "/" + name; }
 
@@ -59,6 +62,7 @@ protected:
         }
     }
 
+    std::unique_ptr<support::TempDir> m_dir;
     fs::path m_root;
     linuxpc::GuardPaths m_paths;
 };

@@ -105,4 +105,40 @@ TEST_F(ScriptedKeyboardTest, WaitingForATimedKeyLetsVirtualTimeRunToIt)
     EXPECT_EQ(keyboard.Peek(), 0x011B);
 }
 
+// A key held for the program's wait stays out of the buffer while the
+// program works and polls; the keys after it wait behind it.
+TEST_F(ScriptedKeyboardTest, WaitHoldsTheKeyUntilTheProgramWaits)
+{
+    const sim::KeyScriptParse parse = sim::ParseKeyScript("@wait SPACE ENTER @WAIT @cmd=2 ESC");
+    ASSERT_TRUE(parse.error.empty()) << parse.error;
+    ASSERT_EQ(parse.keys.size(), 3u);
+    EXPECT_TRUE(parse.keys[0].whenWaiting);
+    EXPECT_FALSE(parse.keys[1].whenWaiting);
+    EXPECT_TRUE(parse.keys[2].whenWaiting);
+
+    sim::ScriptedKeyboard keyboard = Keyboard("@wait SPACE ENTER @wait @cmd=2 ESC");
+    m_commands = 5;
+    EXPECT_FALSE(keyboard.Peek());
+    EXPECT_FALSE(keyboard.Peek()) << "polls are no wait";
+    const uint64_t before = m_clock.NowMicros();
+    EXPECT_TRUE(keyboard.Await());
+    EXPECT_EQ(m_clock.NowMicros(), before) << "no time passes for the key";
+    EXPECT_EQ(keyboard.Peek(), 0x3920);
+    keyboard.Take();
+    EXPECT_EQ(keyboard.Peek(), 0x1C0D) << "a key without a condition follows at once";
+    keyboard.Take();
+    EXPECT_FALSE(keyboard.Peek());
+    EXPECT_TRUE(keyboard.Await());
+    EXPECT_EQ(keyboard.Peek(), 0x011B);
+}
+
+TEST_F(ScriptedKeyboardTest, WaitStillNeedsItsDriveCommands)
+{
+    sim::ScriptedKeyboard keyboard = Keyboard("@wait @cmd=3 ESC");
+    EXPECT_FALSE(keyboard.Await()) << "commands cannot run while the program waits";
+    m_commands = 3;
+    EXPECT_TRUE(keyboard.Await());
+    EXPECT_EQ(keyboard.Peek(), 0x011B);
+}
+
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(TitleScreensTest, DisclaimerPageOneWaitsForSpaceOrEsc)
     EXPECT_EQ(CharOf(page, 75, 23), 0xBC);
     EXPECT_EQ(AttrOf(page, 75, 23), 0x3F);
     ExpectHighlights(page, {{8, 8, kProductTitle}, {8, 12, kProductTitle},
-                            {45, 10, "KORVANE ATA Hard"}, {8, 11, "Disk Drives"}});
+                            {45, 10, "Korvane ATA Hard"}, {8, 11, "Disk Drives"}});
     for (int y = 7; y <= 21; ++y) {
         EXPECT_EQ(CharOf(page, 7, y), ' ') << y;
         EXPECT_EQ(AttrOf(page, 74, y) & 0xF0, 0x30) << y;
