@@ -3,12 +3,15 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <pthread.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -20,6 +23,7 @@
 
 #include "consoles/bios_key_words.h"
 #include "consoles/cp437.h"
+#include "consoles/cp437_narrow.h"
 #include "consoles/terminal_note.h"
 
 namespace consoles {
@@ -134,13 +138,38 @@ void CloseAtExit()
     }
 }
 
-// Wide characters need a UTF-8 locale; the user's own comes first.
-void ChooseUtf8Locale()
+static_assert(sizeof(chtype) <= sizeof(uint32_t), "the narrow glyph table holds chtype values");
+
+constexpr const char* kNarrowNote =
+    "HDVX: no UTF-8 locale is installed (C.UTF-8): the screen showed frames, shades, blocks and arrows "
+    "with the terminal's line-drawing characters and other code page 437 glyphs as ASCII stand-ins\n";
+
+bool IsUtf8Locale() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+
+// Wide characters need a UTF-8 locale; the user's own comes first. False
+// when none is installed: a static program on a bare live system.
+bool ChooseUtf8Locale()
 {
     std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
-        std::setlocale(LC_CTYPE, "C.UTF-8");
+    if (IsUtf8Locale()) {
+        return true;
     }
+    return std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr && IsUtf8Locale();
+}
+
+// The letters of the line-drawing characters the terminal has: every
+// other character of its acsc capability.
+std::string LineDrawingLetters()
+{
+    const char* acsc = tigetstr("acsc");
+    std::string letters;
+    if (acsc == nullptr || acsc == reinterpret_cast<const char*>(-1)) {
+        return letters;
+    }
+    for (const char* p = acsc; p[0] != '\0' && p[1] != '\0'; p += 2) {
+        letters += p[0];
+    }
+    return letters;
 }
 
 wchar_t DecodeUtf8(const char* text)
@@ -176,6 +205,20 @@ int64_t MonotonicMs()
 
 bool TooSmall() { return LINES < kRows || COLS < kColumns; }
 
+// Signals sent to the process go to HDVX's own thread, whose waits expect
+// them and whose handler gives the terminal back; a fault of the painter's
+// own still ends the process.
+void BlockSentSignals()
+{
+    sigset_t sent;
+    sigemptyset(&sent);
+    for (int signalNumber : kRestoreSignals) {
+        sigaddset(&sent, signalNumber);
+    }
+    sigaddset(&sent, SIGWINCH);
+    pthread_sigmask(SIG_BLOCK, &sent, nullptr);
+}
+
 void ShowSizeMessage()
 {
     werase(stdscr);
@@ -198,7 +241,7 @@ bool TerminalConsole::Open()
         m_failure = "standard input or output is not a terminal";
         return false;
     }
-    ChooseUtf8Locale();
+    m_narrow = !ChooseUtf8Locale();
     tcgetattr(STDIN_FILENO, &g_savedInputModes);
     tcgetattr(STDOUT_FILENO, &g_savedOutputModes);
     g_screen = newterm(nullptr, stdout, stdin);
@@ -216,6 +259,9 @@ bool TerminalConsole::Open()
     if (!g_exitHookInstalled) {
         g_exitHookInstalled = std::atexit(CloseAtExit) == 0;
     }
+    if (m_narrow) {
+        ChooseNarrowGlyphs();
+    }
     set_escdelay(kEscDelayMs);
     cbreak();
     noecho();
@@ -232,7 +278,18 @@ bool TerminalConsole::Open()
     }
     HandleResize();
     Refresh();
+    StartPainter();
     return true;
+}
+
+void TerminalConsole::ChooseNarrowGlyphs()
+{
+    const std::string letters = LineDrawingLetters();
+    for (int code = 0; code < 256; ++code) {
+        const NarrowGlyph glyph = Cp437ToNarrow(static_cast<uint8_t>(code));
+        const bool shown = glyph.lineDrawing != 0 && letters.find(glyph.lineDrawing) != std::string::npos;
+        m_narrowGlyphs[code] = shown ? NCURSES_ACS(glyph.lineDrawing) : static_cast<chtype>(glyph.standIn);
+    }
 }
 
 bool TerminalConsole::CheckColours()
@@ -286,6 +343,7 @@ void TerminalConsole::Close()
     if (!m_open) {
         return;
     }
+    StopPainter();
     m_open = false;
     if (!m_note.empty()) {
         ClearTerminalStatusLine();
@@ -300,10 +358,14 @@ void TerminalConsole::Close()
     std::fputs(m_heldStdout.c_str(), stdout);
     std::fflush(stdout);
     m_heldStdout.clear();
+    if (m_narrow) {
+        std::fputs(kNarrowNote, stderr);
+    }
 }
 
 void TerminalConsole::SetNote(std::string note)
 {
+    const std::lock_guard<std::mutex> lock(m_terminal);
     m_note = std::move(note);
     if (m_open && !m_tooSmall) {
         DrawTerminalNote(m_note);
@@ -340,7 +402,7 @@ void TerminalConsole::DrawCell(int column, int row)
     const int foreground = attribute & kForegroundMask;
     const int background = (attribute >> 4) & kBaseColourMask;
     attr_t attrs = (attribute & kBlinkBit) ? A_BLINK : A_NORMAL;
-    wchar_t glyph[2] = {Glyphs()[code], L'\0'};
+    bool blank = false;
     short pair = 0;
     if (m_fullColour) {
         pair = static_cast<short>(1 + background * kFullColours + foreground);
@@ -353,7 +415,7 @@ void TerminalConsole::DrawCell(int column, int row)
         if (base == background) {
             if (!bright) {
                 // The same colour on itself shows nothing but the background.
-                glyph[0] = L' ';
+                blank = true;
             }
             if (background == kPcBlack) {
                 // Pair 0 is the terminal's own colours: dark grey on black
@@ -364,6 +426,12 @@ void TerminalConsole::DrawCell(int column, int row)
         }
         pair = static_cast<short>(background * kBaseColours + base);
     }
+    if (m_narrow) {
+        const chtype glyph = blank ? static_cast<chtype>(' ') : static_cast<chtype>(m_narrowGlyphs[code]);
+        mvwaddch(stdscr, row, column, glyph | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
+        return;
+    }
+    const wchar_t glyph[2] = {blank ? L' ' : Glyphs()[code], L'\0'};
     cchar_t cell{};
     setcchar(&cell, glyph, attrs, pair, nullptr);
     mvwadd_wch(stdscr, row, column, &cell);
@@ -371,22 +439,30 @@ void TerminalConsole::DrawCell(int column, int row)
 
 void TerminalConsole::ShowCursor()
 {
-    if (m_cursorShape != m_shownShape) {
-        curs_set(m_cursorShape == 0 ? 0 : 1);
-        leaveok(stdscr, m_cursorShape == 0 ? TRUE : FALSE);
-        m_shownShape = m_cursorShape;
+    const int shape = m_cursorShape;
+    if (shape != m_shownShape) {
+        curs_set(shape == 0 ? 0 : 1);
+        leaveok(stdscr, shape == 0 ? TRUE : FALSE);
+        m_shownShape = shape;
     }
-    if (m_cursorShape != 0) {
-        const int row = m_cursorRow < 0 ? 0 : (m_cursorRow >= kRows ? kRows - 1 : m_cursorRow);
-        const int column =
-            m_cursorColumn < 0 ? 0 : (m_cursorColumn >= kColumns ? kColumns - 1 : m_cursorColumn);
+    if (shape != 0) {
+        const int row = std::clamp(m_cursorRow.load(), 0, kRows - 1);
+        const int column = std::clamp(m_cursorColumn.load(), 0, kColumns - 1);
         wmove(stdscr, row, column);
     }
 }
 
 void TerminalConsole::Refresh()
 {
-    if (!m_open) {
+    const std::lock_guard<std::mutex> lock(m_terminal);
+    DrawChanges();
+}
+
+void TerminalConsole::DrawChanges()
+{
+    m_lastDrawMs = MonotonicMs();
+    // A signal handler that gave the terminal back leaves it alone.
+    if (!m_open || !g_terminalTaken) {
         return;
     }
     if (m_tooSmall) {
@@ -407,9 +483,45 @@ void TerminalConsole::Refresh()
     wrefresh(stdscr);
 }
 
-void TerminalConsole::TakeInput(bool wait)
+void TerminalConsole::StartPainter()
 {
-    wtimeout(stdscr, wait ? -1 : 0);
+    m_stopPainting = false;
+    m_painter = std::thread([this] { Paint(); });
+}
+
+void TerminalConsole::StopPainter()
+{
+    if (!m_painter.joinable()) {
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(m_terminal);
+        m_stopPainting = true;
+    }
+    m_painterWake.notify_one();
+    m_painter.join();
+}
+
+// Draws only when nobody has for a paint interval: while HDVX polls keys
+// its own thread keeps the screen current.
+void TerminalConsole::Paint()
+{
+    BlockSentSignals();
+    std::unique_lock<std::mutex> lock(m_terminal);
+    while (!m_stopPainting) {
+        const int64_t waitMs = m_lastDrawMs + kPaintIntervalMs - MonotonicMs();
+        if (waitMs > 0) {
+            m_painterWake.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return m_stopPainting; });
+        } else {
+            DrawChanges();
+        }
+    }
+}
+
+void TerminalConsole::TakeInput(int timeoutMs)
+{
+    const std::lock_guard<std::mutex> lock(m_terminal);
+    wtimeout(stdscr, timeoutMs);
     for (;;) {
         wint_t key = 0;
         const int kind = wget_wch(stdscr, &key);
@@ -418,7 +530,7 @@ void TerminalConsole::TakeInput(bool wait)
         }
         if (kind == KEY_CODE_YES && key == KEY_RESIZE) {
             HandleResize();
-            Refresh();
+            DrawChanges();
             continue;
         }
         const std::optional<uint16_t> word =
@@ -434,10 +546,10 @@ bool TerminalConsole::PeekKey(uint16_t& keyWord)
 {
     if (m_keys.empty() && m_open) {
         const int64_t now = MonotonicMs();
-        if (now - m_lastPollRefresh >= kPollRefreshMs) {
-            m_lastPollRefresh = now;
+        if (now - m_lastKeyPoll >= kPaintIntervalMs) {
+            m_lastKeyPoll = now;
             Refresh();
-            TakeInput(false);
+            TakeInput(0);
         }
     }
     if (m_keys.empty()) {
@@ -451,7 +563,7 @@ uint16_t TerminalConsole::ReadKey()
 {
     Refresh();
     while (m_keys.empty() && m_open) {
-        TakeInput(true);
+        TakeInput(-1);
         if (m_keys.empty() && m_waitCheck) {
             m_waitCheck();
         }

@@ -10,6 +10,7 @@
 
 #include "machines/sat/ata_pass_through_cdb.h"
 #include "machines/sat/pass_through_reply.h"
+#include "machines/sat/reply_description.h"
 #include "machines/sat/sat_device.h"
 #include "machines/sat/sg_io_transport.h"
 #include "machines/sim/ide_command_protocol.h"
@@ -100,7 +101,7 @@ std::string SafetyRefusal(const std::string& path, const std::string& disk, cons
     return "";
 }
 
-ProbeResult ProbeIdentify(PassThroughTransport& transport)
+ProbeAnswer ProbeIdentify(PassThroughTransport& transport)
 {
     const sim::AtaCommand command = IdentifyCommand();
     std::vector<uint8_t> data(ata::kSectorBytes);
@@ -110,14 +111,15 @@ ProbeResult ProbeIdentify(PassThroughTransport& transport)
     request.timeoutMs = kPassThroughTimeoutMs;
     const PassThroughReply reply = transport.Execute(request, data);
     if (IsPermissionError(reply.callError)) {
-        return ProbeResult::kNoPermission;
+        return {ProbeResult::kNoPermission, ""};
     }
-    const PassThroughOutcome outcome = InterpretReply(command, data.size(), reply);
-    const bool delivered = !outcome.completion.hangs && outcome.dataBytes == data.size();
-    if (!delivered || (data[kIdentifyWord0High] & kIdentifyAtapiBit) != 0) {
-        return ProbeResult::kNotAta;
+    if (!EndedCleanly(InterpretReply(command, data.size(), reply), data.size())) {
+        return {ProbeResult::kNotAta, DescribeReply(reply, data.size())};
     }
-    return ProbeResult::kAtaDrive;
+    if ((data[kIdentifyWord0High] & kIdentifyAtapiBit) != 0) {
+        return {ProbeResult::kNotAta, "the identification of an ATAPI device"};
+    }
+    return {ProbeResult::kAtaDrive, ""};
 }
 
 OpenedDevice OpenDevice(const std::string& path, const SatOptions& options, const SystemPaths& paths)
@@ -146,7 +148,8 @@ OpenedDevice OpenDevice(const std::string& path, const SatOptions& options, cons
         return opened;
     }
     auto transport = std::make_unique<SgIoTransport>(fd);
-    switch (ProbeIdentify(*transport)) {
+    const ProbeAnswer probe = ProbeIdentify(*transport);
+    switch (probe.result) {
     case ProbeResult::kAtaDrive:
         opened.transport = std::move(transport);
         break;
@@ -155,8 +158,8 @@ OpenedDevice OpenDevice(const std::string& path, const SatOptions& options, cons
         break;
     case ProbeResult::kNotAta:
         opened.error = path + ": no ATA drive answers IDENTIFY DEVICE through SCSI/ATA translation "
-                              "(ATA PASS-THROUGH); SCSI, NVMe and ATAPI devices, and bridges that do not "
-                              "translate ATA, cannot be tested";
+                              "(ATA PASS-THROUGH), which returned " + probe.returned +
+                       "; SCSI, NVMe and ATAPI devices, and bridges that do not translate ATA, cannot be tested";
         break;
     }
     return opened;

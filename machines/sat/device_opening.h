@@ -22,9 +22,16 @@ std::string SafetyRefusal(const std::string& path, const std::string& disk, cons
 
 enum class ProbeResult : uint8_t { kAtaDrive, kNotAta, kNoPermission };
 
-// IDENTIFY DEVICE through the pass-through: an ATA drive ends it without
-// error, delivers its block, and the block names an ATA (not ATAPI) device.
-ProbeResult ProbeIdentify(PassThroughTransport& transport);
+struct ProbeAnswer {
+    ProbeResult result = ProbeResult::kNotAta;
+    // What came back, in words, when it is no ATA drive.
+    std::string returned;
+};
+
+// IDENTIFY DEVICE through the pass-through, read as HDVX's channel reads it:
+// an ATA drive ends it cleanly, delivers its block, and the block names an
+// ATA (not ATAPI) device.
+ProbeAnswer ProbeIdentify(PassThroughTransport& transport);
 
 struct OpenedDevice {
     std::unique_ptr<PassThroughTransport> transport;

@@ -144,6 +144,17 @@ sim::AtaCompletion CompletionOf(const sim::AtaCommand& command, const PassThroug
     return Succeeded(command);
 }
 
+// An AHCI host takes the final status of a PIO data-in command from the PIO
+// Setup frame that came before the last block, so DRQ may still be set in
+// it although the kernel moved every byte: such a command is over. Every
+// byte counts as delivered only without ERR and without a residual.
+bool DataInMovedInFull(const sim::AtaCommand& command, std::size_t requestedBytes,
+                       const PassThroughOutcome& outcome, const PassThroughReply& reply)
+{
+    return command.transfer.direction == sim::AtaDirection::kIn && requestedBytes > 0 &&
+           outcome.dataBytes == requestedBytes && !TransportFailed(reply);
+}
+
 }  // namespace
 
 PassThroughOutcome InterpretReply(const sim::AtaCommand& command, std::size_t requestedBytes,
@@ -152,7 +163,18 @@ PassThroughOutcome InterpretReply(const sim::AtaCommand& command, std::size_t re
     PassThroughOutcome outcome;
     outcome.completion = CompletionOf(command, reply);
     outcome.dataBytes = DeliveredBytes(outcome.completion, requestedBytes, reply);
+    if (DataInMovedInFull(command, requestedBytes, outcome, reply)) {
+        outcome.completion.drqAfterLastBlock = false;
+        outcome.completion.regs.status &= static_cast<uint8_t>(~ata::kStatusDrq);
+    }
     return outcome;
+}
+
+bool EndedCleanly(const PassThroughOutcome& outcome, std::size_t requestedBytes)
+{
+    const sim::AtaCompletion& completion = outcome.completion;
+    return !completion.hangs && !completion.drqAfterLastBlock && (completion.regs.status & ata::kStatusErr) == 0 &&
+           outcome.dataBytes == requestedBytes;
 }
 
 }  // namespace sat

@@ -33,7 +33,14 @@ struct PassThroughOutcome {
     std::size_t dataBytes = 0;
 };
 
+// A data-in command that the kernel completed in full (no transport error,
+// no ERR, no residual) is complete on the channel, DRQ clear, whatever
+// status the translation returned.
 PassThroughOutcome InterpretReply(const sim::AtaCommand& command, std::size_t requestedBytes,
                                   const PassThroughReply& reply);
+
+// Whether the channel shows the command ended as a good one ends: not busy,
+// ERR clear, no DRQ after the last block, every data-in byte delivered.
+bool EndedCleanly(const PassThroughOutcome& outcome, std::size_t requestedBytes);
 
 }  // namespace sat

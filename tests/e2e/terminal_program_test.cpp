@@ -36,6 +36,22 @@ protected:
 
     std::string Path(const std::string& file) const { return m_dir->Path(file); }
 
+    // Agrees to the disclaimer; the disclaimer screen, empty when it or the
+    // agreement never showed.
+    std::string AgreeToTheDisclaimer() const
+    {
+        const std::string disclaimer = m_tmux->AwaitPane("D I S C L A I M E R");
+        if (disclaimer.empty()) {
+            return "";
+        }
+        m_tmux->SendKeys("Space");
+        if (m_tmux->AwaitPane("ENTER OK  TAB Toggle  ESC Quit...").empty()) {
+            return "";
+        }
+        m_tmux->SendKeys("Enter");
+        return disclaimer;
+    }
+
     // The session ends before its directory goes.
     std::unique_ptr<support::TempDir> m_dir;
     std::unique_ptr<support::TmuxSession> m_tmux;
@@ -48,13 +64,9 @@ TEST_F(TerminalProgram, DisclaimerListQuitAndTheRestoredTerminal)
                                   << "sleep 60\n";
     m_tmux->Start(100, 30, "sh " + Path("run.sh"));
 
-    const std::string disclaimer = m_tmux->AwaitPane("D I S C L A I M E R");
+    const std::string disclaimer = AgreeToTheDisclaimer();
     ASSERT_FALSE(disclaimer.empty()) << m_tmux->Pane();
     EXPECT_NE(disclaimer.find("Press Space key to continue, ESC to quit..."), std::string::npos) << disclaimer;
-
-    m_tmux->SendKeys("Space");
-    ASSERT_FALSE(m_tmux->AwaitPane("ENTER OK  TAB Toggle  ESC Quit...").empty()) << m_tmux->Pane();
-    m_tmux->SendKeys("Enter");
 
     const std::string list = m_tmux->AwaitPane("  Drive 03: None");
     ASSERT_FALSE(list.empty()) << m_tmux->Pane();
@@ -120,10 +132,7 @@ TEST_F(TerminalProgram, TermSignalWhileWaitingForAKeyKeepsTheStateAndTheTerminal
                                   << "echo \"exit status $?\" > " << Path("status") << "\n"
                                   << "sleep 60\n";
     m_tmux->Start(100, 30, "sh " + Path("run.sh"));
-    ASSERT_FALSE(m_tmux->AwaitPane("D I S C L A I M E R").empty()) << m_tmux->Pane();
-    m_tmux->SendKeys("Space");
-    ASSERT_FALSE(m_tmux->AwaitPane("ENTER OK  TAB Toggle  ESC Quit...").empty()) << m_tmux->Pane();
-    m_tmux->SendKeys("Enter");
+    ASSERT_FALSE(AgreeToTheDisclaimer().empty()) << m_tmux->Pane();
     ASSERT_FALSE(m_tmux->AwaitPane("  Drive 03: None").empty()) << m_tmux->Pane();
 
     const int pid = std::stoi(ReadFile(Path("pid")));
@@ -133,6 +142,29 @@ TEST_F(TerminalProgram, TermSignalWhileWaitingForAKeyKeepsTheStateAndTheTerminal
     EXPECT_NE(ReadFile(Path("state.json")).find("\"c0.primary.master\""), std::string::npos);
     EXPECT_EQ(m_tmux->Display("#{alternate_on}"), "0\n");
     EXPECT_EQ(m_tmux->Pane().find("HDD System Configuration"), std::string::npos) << "the terminal is given back";
+}
+
+// A drive that hangs (BSY for ever) at its first media-scan command, in real
+// time: HDVX then waits out the command's 60-second limit in a port loop and
+// polls no key. The QUICK TEST screen as it stood when the scan began, the
+// first two items marked done and the scan's item still open, is on the
+// terminal long before that wait ends.
+TEST_F(TerminalProgram, TestScreenReachesTheTerminalWhileTheDriveHangs)
+{
+    std::ofstream(Path("run.sh")) << "TERM=tmux-256color " << HDVX_SIM_PROGRAM
+                                  << " --machine hangs-in-test --speed 1\n"
+                                  << "sleep 60\n";
+    m_tmux->Start(100, 30, "sh " + Path("run.sh"));
+    ASSERT_FALSE(AgreeToTheDisclaimer().empty()) << m_tmux->Pane();
+    ASSERT_FALSE(m_tmux->AwaitPane("  Drive 00: KORVANE KD51040AT").empty()) << m_tmux->Pane();
+    m_tmux->SendKeys("Enter");
+
+    const std::string screen = m_tmux->AwaitPane("[o] Buffer Write/Read Test");
+    ASSERT_FALSE(screen.empty()) << m_tmux->Pane();
+    EXPECT_NE(screen.find("QUICK TEST"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("[o] Pre-SMART Check"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("[ ] Media Scan for Outer Area (LBA first 150MB)"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("F A I L"), std::string::npos) << "the wait has not run out yet";
 }
 
 }  // namespace

@@ -77,6 +77,30 @@ TEST_F(Channel, IdentifyComesThroughTheDataPort)
     EXPECT_EQ(Status(), kStatusReady);
 }
 
+// An AHCI host's answer to a PIO data-in command that moved every byte:
+// Linux 6.1's fixed-format sense with the PIO Setup frame's status 0x58. The
+// block comes through and then the channel is ready, DRQ clear; with a
+// residual the same status leaves DRQ set, as a drive that broke off would.
+TEST_F(Channel, DataInMovedInFullEndsCleanWhateverStatusTheTranslationLeft)
+{
+    const std::vector<uint8_t> ahciSense{0x70, 0, 0x0B, 0, 0, 0, 0, 0x0A, 0x00, kStatusDrq,
+                                         0xA0, 0x01, 0x47, 0x00, 0, 0, 0x00, 0x01};
+    AttachAt(0);
+    transport.dataIn.assign(512, 0x5A);
+    transport.reply = sat_test::CheckCondition(ahciSense);
+    Write28(0xA0, 0, 1, 1, 0, 0, ata::kCmdIdentify);
+    EXPECT_EQ(Status(), kStatusDrq);
+    std::vector<uint32_t> words(128);
+    channel.ReadDataDwords(words.data(), 128);
+    EXPECT_EQ(words[127], 0x5A5A5A5Au);
+    EXPECT_EQ(Status(), kStatusReady);
+
+    transport.reply.residual = 512;
+    Write28(0xA0, 0, 1, 1, 0, 0, ata::kCmdIdentify);
+    EXPECT_EQ(Status() & kStatusDrq, kStatusDrq);
+    EXPECT_EQ(channel.ReadCommandBlock(ata::kRegFeatureError), 0x00);
+}
+
 TEST_F(Channel, DataOutReachesThePassThroughWhole)
 {
     AttachAt(0);

@@ -50,6 +50,17 @@ interactive)
     /bin/hdvx $args
     echo "HDVX-EXIT=$?"
     ;;
+interactive-no-locale)
+    # As on a bare live system: the user asks for UTF-8, no locale files.
+    rm -rf /usr/lib/locale
+    export TERM=screen LANG=C.UTF-8
+    stty rows 25 cols 80
+    /bin/hdvx $args 2>/tmp/stderr
+    echo "HDVX-FIRST-EXIT=$?"
+    echo "HDVX-FIRST-STDERR-BEGIN"; cat /tmp/stderr; echo "HDVX-FIRST-STDERR-END"
+    /bin/hdvx $args
+    echo "HDVX-EXIT=$?"
+    ;;
 *)
     # A run's own cases (HDVX_EXTRA_FILES), with run_headless and args at hand.
     if [ -f /lib/hdvx-cases.sh ]; then

@@ -1,8 +1,9 @@
 # shellcheck shell=bash
 # The QEMU harness that the end-to-end runs source (tests/e2e/qemu/run.sh,
 # tests/e2e/sat/run.sh): QEMU's emulated PC (i440FX with the PIIX3 IDE
-# controller at 00:01.1, class 0x010180, legacy ports) with IDE disks whose
-# model and serial strings are set per case; Debian's kernel, fetched with
+# controller at 00:01.1, class 0x010180, legacy ports) with IDE disks, or
+# disks on an added ICH9 AHCI controller, whose model and serial strings are
+# set per case; Debian's kernel, fetched with
 # apt-get download and unpacked (never installed), kept in the cache folder;
 # an initramfs with busybox, the static hdvx, the kernel modules the run asks
 # for and a small init; exit status and screen read back over the serial
@@ -26,6 +27,9 @@ HDVX_EXTRA_FILES=()
 
 # The ATA driver for the case that binds it, in loading order.
 readonly ATA_MODULES=(drivers/scsi/scsi_common drivers/scsi/scsi_mod drivers/ata/libata drivers/ata/ata_piix)
+# The AHCI driver (after ATA_MODULES), for a run that adds it to
+# HDVX_EXTRA_MODULES.
+readonly AHCI_MODULES=(drivers/ata/libahci drivers/ata/ahci)
 
 log() { printf '%s\n' "$*" >&2; }
 
@@ -167,15 +171,51 @@ build_initramfs() (
     echo "$work/initramfs.gz"
 )
 
+# --- disks --------------------------------------------------------------------
+
+# Each function appends to the caller's array named by ARGS (its locals begin
+# with an underscore, so that they hide no caller's name).
+
+# append_disk_args ARGS ID IMAGE BUS MODEL SERIAL [PROPERTY...]: the -drive
+# and -device arguments of one raw disk image. ID names the drive, BUS is
+# ide-hd's bus property (and unit); an empty MODEL keeps QEMU's own ("QEMU
+# HARDDISK"); the rest are further ide-hd properties (bootindex=1).
+append_disk_args() {
+    local -n _disk_args=$1
+    local _device="ide-hd,drive=$2,$4,serial=$6" _property
+    [[ -z "$5" ]] || _device+=",model=$5"
+    for _property in "${@:7}"; do _device+=",$_property"; done
+    _disk_args+=(-drive "if=none,id=$2,file=$3,format=raw" -device "$_device")
+}
+
+# attach_ide_disk ARGS ID IMAGE CHANNEL UNIT [MODEL [SERIAL [PROPERTY...]]]:
+# the disk at unit 0 (master) or 1 (slave) of channel 0 or 1 of the
+# machine's own PIIX3 IDE controller.
+attach_ide_disk() {
+    append_disk_args "$1" "$2" "$3" "bus=ide.$4,unit=$5" "${6:-}" "${7:-QM0000$4$5}" "${@:8}"
+}
+
+# attach_ahci_disk ARGS ID IMAGE PORT [MODEL [SERIAL [PROPERTY...]]]: the disk
+# at port 0-5 of an ICH9 AHCI controller (PCI class 0x010601), the SATA host
+# of nearly every PC since 2008. The controller, id "ahci", comes with the
+# first disk attached to it; the guest's drivers are libahci and ahci
+# (AHCI_MODULES).
+attach_ahci_disk() {
+    local -n _ahci_args=$1
+    [[ " ${_ahci_args[*]} " == *" ich9-ahci,id=ahci "* ]] || _ahci_args+=(-device ich9-ahci,id=ahci)
+    append_disk_args "$1" "$2" "$3" "bus=ahci.$4" "${5:-}" "${6:-QM0000A$4}" "${@:7}"
+}
+
 # --- one VM -------------------------------------------------------------------
 
 # Writes DIR/qemu.sh, which boots the guest with the given case and disks.
-# A disk is BUS:UNIT:MODEL:SERIAL; an empty MODEL keeps QEMU's own
-# ("QEMU HARDDISK"). Each disk is a raw image file DIR/diskN.img, sparse
-# unless the case has prepared it.
+# A disk is BUS:UNIT:MODEL:SERIAL: BUS ide.0 or ide.1 with UNIT 0 or 1 on
+# the PIIX3 controller, or ahci with UNIT the port (attach_ahci_disk). An
+# empty MODEL keeps QEMU's own. Each disk is a raw image file DIR/diskN.img,
+# sparse unless the case has prepared it.
 write_vm_script() {
     local dir=$1 case_name=$2 args=$3; shift 3
-    local n=0 disk bus unit model serial device
+    local n=0 disk bus unit model serial
     local -a cmd=(qemu-system-x86_64 -M pc -accel tcg -m 256 -nodefaults -no-reboot -display none
         -chardev "stdio,id=console,signal=off,logfile=$dir/serial.log" -serial chardev:console
         -kernel "$KERNEL" -initrd "$INITRAMFS"
@@ -183,9 +223,11 @@ write_vm_script() {
     for disk in "$@"; do
         IFS=: read -r bus unit model serial <<<"$disk"
         [[ -f "$dir/disk$n.img" ]] || truncate -s 512M "$dir/disk$n.img"
-        device="ide-hd,drive=disk$n,bus=$bus,unit=$unit,serial=$serial"
-        [[ -z "$model" ]] || device+=",model=$model"
-        cmd+=(-drive "if=none,id=disk$n,file=$dir/disk$n.img,format=raw" -device "$device")
+        if [[ "$bus" == ahci ]]; then
+            attach_ahci_disk cmd "disk$n" "$dir/disk$n.img" "$unit" "$model" "$serial"
+        else
+            attach_ide_disk cmd "disk$n" "$dir/disk$n.img" "${bus#ide.}" "$unit" "$model" "$serial"
+        fi
         n=$((n + 1))
     done
     {
@@ -239,11 +281,109 @@ expect_stderr() {
         fail "standard error does not say \"$text\": $(section "$dir" HDVX-STDERR)"
 }
 
+# A run's markers carry a tag when one boot runs the program more than once.
+expect_tagged_exit() {
+    local dir=$1 tag=$2 want=$3 got
+    got=$(marker "$dir" "HDVX-$tag-EXIT")
+    [[ -n "$got" ]] || fail "run $tag never ended (see $dir/console.txt)" || return 1
+    [[ "$got" == "$want" ]] || fail "run $tag: exit status $got, expected $want (see $dir/console.txt)" || return 1
+    echo "run $tag: exit status $got as expected"
+}
+
+expect_tagged_stderr() {
+    local dir=$1 tag=$2 text=$3
+    section "$dir" "HDVX-$tag-STDERR" | grep -qF -- "$text" ||
+        fail "run $tag: standard error does not say \"$text\": $(section "$dir" "HDVX-$tag-STDERR")"
+}
+
 run_automatic() {
     local dir=$1 limit=$2 case_name=$3 args=$4; shift 4
     write_vm_script "$dir" "$case_name" "$args" "$@"
     boot_headless "$dir" "$limit"
     expect_booted "$dir" "$limit"
+}
+
+# --- interactive runs, through tmux ---------------------------------------------
+
+tmux_cmd() { env -u TMUX tmux -L "$TMUX_SOCKET" "$@"; }
+
+# Boots DIR/qemu.sh (at most LIMIT seconds) in the 80 x 25 pane of session
+# e2e on a tmux server of the calling case's own (TMUX_SOCKET), TERM screen:
+# the guest's serial console is the pane.
+boot_in_tmux() {
+    local dir=$1 limit=$2
+    TMUX_SOCKET="hdvx-e2e-$BASHPID"
+    printf 'set -g status off\nset -g default-terminal screen\n' >"$dir/tmux.conf"
+    tmux_cmd -f "$dir/tmux.conf" new-session -d -s e2e -x 80 -y 25 \
+        "timeout --foreground -k 5 $limit $dir/qemu.sh 2>$dir/qemu.err; sleep 600"
+}
+
+# Ends the tmux server and keeps the serial console in DIR/console.txt.
+end_tmux() {
+    local dir=$1
+    tmux_cmd kill-server 2>/dev/null || true
+    tr -d '\r' <"$dir/serial.log" >"$dir/console.txt"
+}
+
+# The pane's text; with "escapes", its attributes and character-set shifts
+# too (tmux marks the line-drawing set with SO and SI).
+capture_screen() {
+    local file=$1 escapes=${2:-}
+    tmux_cmd capture-pane -p ${escapes:+-e} -t e2e >"$file" 2>/dev/null || true
+}
+
+# Waits until the guest's screen shows the text; keeps the screen in FILE
+# (with "escapes", as capture_screen keeps it).
+wait_screen() {
+    local text=$1 limit=$2 file=$3 escapes=${4:-} waited=0
+    while ((waited < limit * 2)); do
+        capture_screen "$file" "$escapes"
+        if grep -qF -- "$text" "$file"; then
+            sleep 1
+            capture_screen "$file" "$escapes"
+            return 0
+        fi
+        sleep 0.5
+        waited=$((waited + 1))
+    done
+    echo "FAIL: the screen never showed \"$text\" within $limit s; last screen ($file):"
+    sed 's/^/    | /' "$file"
+    return 1
+}
+
+# Waits until the serial log of the VM in DIR has a line that begins with
+# the text.
+wait_console() {
+    local text=$1 limit=$2 dir=$3 waited=0
+    while ((waited < limit * 2)); do
+        tr -d '\r' <"$dir/serial.log" | grep -q -- "^$text" && return 0
+        sleep 0.5
+        waited=$((waited + 1))
+    done
+    echo "FAIL: the serial console never showed \"$text\" within $limit s (see $dir/serial.log)"
+    return 1
+}
+
+expect_screen_line() {
+    local file=$1 pattern=$2 what=$3
+    grep -qE -- "$pattern" "$file" && return 0
+    echo "FAIL: $what: no line matches /$pattern/ in $file:"
+    sed 's/^/    | /' "$file"
+    return 1
+}
+
+send_keys() { tmux_cmd send-keys -t e2e "$@"; sleep 0.3; }
+
+# After ENTER on a drive whose WRITE BUFFER QEMU aborts: the QUICK TEST
+# screen with its first item marked done is on the terminal while HDVX waits
+# out the next command's 60-second limit in a port loop, polling no key.
+expect_test_screen_during_wait() {
+    local file=$1
+    wait_screen "[o] Pre-SMART Check" 45 "$file" || return 1
+    expect_screen_line "$file" "QUICK TEST" "the test screen's title" &&
+        expect_screen_line "$file" "\[ \] Media Scan for Outer Area" "the scan not yet begun" || return 1
+    ! grep -qF "F A I L" "$file" || fail "the test had already ended: $file" || return 1
+    echo "the QUICK TEST screen showed while the drive's command waited"
 }
 
 # --- the drives ---------------------------------------------------------------

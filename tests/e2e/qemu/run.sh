@@ -81,37 +81,7 @@ case_driver_bound() {
     expect_exit "$dir" 2 && expect_stderr "$dir" "the kernel driver ata_piix is bound to the ATA controller 0000:00:01.1"
 }
 
-# --- the interactive case, through tmux -----------------------------------------
-
-tmux_cmd() { env -u TMUX tmux -L "$TMUX_SOCKET" "$@"; }
-
-# Waits until the guest's screen shows the text; keeps the screen in FILE.
-wait_screen() {
-    local text=$1 limit=$2 file=$3 waited=0
-    while ((waited < limit * 2)); do
-        tmux_cmd capture-pane -p -t e2e >"$file" 2>/dev/null || true
-        if grep -qF -- "$text" "$file"; then
-            sleep 1
-            tmux_cmd capture-pane -p -t e2e >"$file" 2>/dev/null || true
-            return 0
-        fi
-        sleep 0.5
-        waited=$((waited + 1))
-    done
-    echo "FAIL: the screen never showed \"$text\" within $limit s; last screen ($file):"
-    sed 's/^/    | /' "$file"
-    return 1
-}
-
-expect_screen_line() {
-    local file=$1 pattern=$2 what=$3
-    grep -qE -- "$pattern" "$file" && return 0
-    echo "FAIL: $what: no line matches /$pattern/ in $file:"
-    sed 's/^/    | /' "$file"
-    return 1
-}
-
-send_keys() { tmux_cmd send-keys -t e2e "$@"; sleep 0.3; }
+# --- the interactive cases, through tmux (harness.sh) ----------------------------
 
 # Four drives on one controller: the list shows the two KORVANE drives with
 # model and serial, QEMU's drive as another supplier's, and the refined
@@ -121,15 +91,11 @@ send_keys() { tmux_cmd send-keys -t e2e "$@"; sleep 0.3; }
 # 3 + 4 + 7 = 14, second digit '4'.
 case_interactive() {
     local dir=$1 status=0
-    TMUX_SOCKET="hdvx-e2e-$$"
     write_vm_script "$dir" interactive "" "ide.0:0:$KORVANE_NO_RECORD:KV00012347" \
         "ide.0:1:$KORVANE_REFINED:KV00099999" "ide.1:0::QM00003" "ide.1:1:$KORVANE_LOG_9E:KV00000555"
-    printf 'set -g status off\nset -g default-terminal screen\n' >"$dir/tmux.conf"
-    tmux_cmd -f "$dir/tmux.conf" new-session -d -s e2e -x 80 -y 25 \
-        "timeout --foreground -k 5 300 $dir/qemu.sh 2>$dir/qemu.err; sleep 600"
+    boot_in_tmux "$dir" 300
     interactive_steps "$dir" || status=1
-    tmux_cmd kill-server 2>/dev/null || true
-    tr -d '\r' <"$dir/serial.log" >"$dir/console.txt"
+    end_tmux "$dir"
     if ((status == 0)); then
         expect_exit "$dir" 0 || status=1
     elif ! grep -q '^HDVX-BOOTED$' "$dir/console.txt"; then
@@ -152,6 +118,7 @@ interactive_steps() {
         expect_screen_line "$list" "Drive 03: +$KORVANE_LOG_9E +KV00000555 +N/A +N/A" "drive 03" &&
         expect_screen_line "$list" "2 KORVANE HDD\(s\) and 1 HDD\(s\) \(Other Supplier\)" "count line" || return 1
     send_keys Enter
+    expect_test_screen_during_wait "$dir/screen-4-quick-test.txt" || return 1
     local notice="$dir/screen-4-notice.txt"
     wait_screen "F A I L" 200 "$notice" || return 1
     expect_screen_line "$notice" "The drive did not pass the QUICK TEST\." "notice" &&
@@ -168,7 +135,52 @@ interactive_steps() {
     expect_screen_line "$dir/screen-7-end.txt" "Thank you for using HDVX\." "closing message"
 }
 
+# A live system without locale files: the same drive twice. The disclaimer's
+# double frame comes in the terminal's line-drawing set (SO, then l q k), and
+# ESC ends the run with one note on standard error; then the QUICK TEST
+# screen's progress bar shows its shade cells (a) and scale ticks (x) in
+# that set.
+case_interactive_no_locale() {
+    local dir=$1 status=0
+    write_vm_script "$dir" interactive-no-locale "" "ide.0:0:$KORVANE_NO_RECORD:KV00012347"
+    boot_in_tmux "$dir" 240
+    no_locale_steps "$dir" || status=1
+    end_tmux "$dir"
+    if ((status == 0)); then
+        expect_tagged_exit "$dir" FIRST 0 &&
+            [[ $(section "$dir" HDVX-FIRST-STDERR | grep -c "no UTF-8 locale is installed") == 1 ]] ||
+            fail "the first run's standard error does not say once that no UTF-8 locale is installed:" \
+                "$(section "$dir" HDVX-FIRST-STDERR)" || status=1
+    elif ! grep -q '^HDVX-BOOTED$' "$dir/console.txt"; then
+        expect_booted "$dir" 120 || true
+    fi
+    return $status
+}
+
+# tmux prints a cell of the line-drawing set as its letter, and with
+# escapes shifts to the set (SO) first. The disclaimer's last line of text
+# is drawn last, right before the program waits for its key. The second run
+# takes the screen at once, so the first one's end shows on the serial log.
+no_locale_steps() {
+    local dir=$1
+    local frame="$dir/screen-1-disclaimer.txt" bar="$dir/screen-2-quick-test.txt"
+    wait_screen "from working properly." 120 "$frame" || return 1
+    capture_screen "$frame.escapes" escapes
+    grep -q $'\016' "$frame.escapes" || fail "no shift to the line-drawing set ($frame.escapes)" || return 1
+    expect_screen_line "$frame" "lq{20,} D I S C L A I M E R q{20,}k" "the disclaimer's frame" || return 1
+    send_keys Escape
+    wait_console "HDVX-FIRST-EXIT=" 30 "$dir" || return 1
+    wait_screen "from working properly." 60 "$dir/screen-2-disclaimer.txt" || return 1
+    send_keys Space
+    wait_screen "Agree" 20 "$dir/screen-2-agree.txt" || return 1
+    send_keys Enter
+    wait_screen "Drive 00:" 60 "$dir/screen-2-configuration.txt" || return 1
+    send_keys Enter
+    wait_screen "[o] Pre-SMART Check" 45 "$bar" || return 1
+    expect_screen_line "$bar" "a{10}xa{9}xa{9}xa{9}xa{10}" "the progress bar's cells and ticks"
+}
+
 # --- running them ---------------------------------------------------------------
 
-run_main quick_record interactive quick quick_comprehensive other_supplier no_primary_master no_terminal \
+run_main quick_record interactive interactive_no_locale quick quick_comprehensive other_supplier no_primary_master no_terminal \
     unprivileged driver_bound

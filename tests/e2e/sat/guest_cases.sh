@@ -1,7 +1,8 @@
 # The guest's cases of hdvx-sat, read by the test guest's /init for every case
 # it does not know itself. The guest kernel's own drivers (libata, ata_piix,
-# sg) put QEMU's IDE disks behind SCSI/ATA translation, as AHCI or a USB
-# bridge would put a real drive.
+# ahci, sg) put QEMU's disks behind SCSI/ATA translation, as a USB bridge
+# would put a real drive; both controller drivers are loaded, and a case's
+# disks sit on one of them.
 
 load_modules() {
     for module in "$@"; do
@@ -20,7 +21,7 @@ wait_node() {
 }
 
 load_translation() {
-    load_modules scsi_common scsi_mod libata ata_piix sg
+    load_modules scsi_common scsi_mod libata ata_piix libahci ahci sg
     wait_node /dev/sg0
 }
 
@@ -57,6 +58,13 @@ sat-mounted)
     run_tagged DISK /bin/hdvx-sat /dev/sda -- S
     run_tagged ALLOWED /bin/hdvx-sat --allow-writes-to-mounted-disk /dev/sg0 -- S
     umount /mnt
+    ;;
+sat-interactive)
+    load_translation
+    export TERM=screen LANG=C.UTF-8
+    stty rows 25 cols 80
+    /bin/hdvx-sat /dev/sg0
+    echo "HDVX-EXIT=$?"
     ;;
 *)
     echo "HDVX-UNKNOWN-CASE=${hdvx_case:-}"
