@@ -344,6 +344,10 @@ void TerminalConsole::Close()
         return;
     }
     StopPainter();
+    // The program's last drawing (the screen it clears before its closing
+    // message) reaches the terminal too: one without an alternate screen,
+    // such as the Linux console, keeps it.
+    Refresh();
     m_open = false;
     if (!m_note.empty()) {
         ClearTerminalStatusLine();
