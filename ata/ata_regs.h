@@ -115,8 +115,9 @@ inline constexpr uint32_t kSectorsOfCountZero48 = 65536;
 // ports came out there (a BAR that reads 0) is never addressed.
 inline constexpr uint16_t kFirstChannelPort = 0x10;
 
-// Timing: the BIOS tick count runs at 18.2 Hz and returns to 0 at midnight.
-inline constexpr double kTicksPerSecond = 18.2;
+// Timing: the BIOS tick count runs at 18.2 Hz (182 ticks in 10 seconds) and
+// returns to 0 at midnight.
+inline constexpr uint32_t kTicksPerTenSeconds = 182;
 inline constexpr uint32_t kTicksPerDay = 0x1800B0;
 // Passes of the settling loop after device selection.
 inline constexpr uint32_t kSelectSettlePasses = 100;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ata/ata_errors.h"
+#include "ata/select_settle.h"
 #include "platform/platform.h"
 
 CAta::CAta()
@@ -136,8 +137,7 @@ uint8_t CAta::IssueCommand(AtaCmdRegs regs)
     if (!ChannelDecoded()) return SetError(kErrorDeviceNotReady);
     if (!WaitNotBusy()) return SetError(kErrorBsyClearTimeout);
     SelectDevice();
-    // An empty asm statement keeps every pass without touching memory.
-    for (uint32_t pass = 0; pass < ata::kSelectSettlePasses; ++pass) __asm__ __volatile__("");
+    ata::CountSelectSettle();
     if (!WaitReady()) return SetError(kErrorDeviceNotReady);
 
     if (m_slave) {
@@ -246,23 +246,6 @@ uint32_t CAta::CompareBuffers(uint32_t readOffset, uint32_t writeOffset, uint32_
         if (m_readBuf[readOffset + i] != m_writeBuf[writeOffset + i]) ++differences;
     }
     return differences;
-}
-
-uint8_t CAta::ChannelDecoded() const
-{
-    return m_dataPort >= ata::kFirstChannelPort && m_devCtlPort >= ata::kFirstChannelPort;
-}
-
-uint8_t CAta::ReadStatus()
-{
-    m_retRegs.status = platform::InByte(m_statusPort);
-    return m_retRegs.status;
-}
-
-uint8_t CAta::ReadAltStatus()
-{
-    m_retRegs.altStatus = platform::InByte(m_altStatusPort);
-    return m_retRegs.altStatus;
 }
 
 void CAta::WriteDevCtl(uint8_t value)

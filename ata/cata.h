@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ata/ata_regs.h"
+#include "platform/platform.h"
 
 class CAta {
 public:
@@ -89,3 +90,22 @@ private:
     static void InsDwords(uint32_t blocks, uint16_t port, uint8_t* buffer);
     static void OutsDwords(uint32_t blocks, uint16_t port, const uint8_t* buffer);
 };
+
+// The status reads of every wait pass, inline for that reason.
+
+inline uint8_t CAta::ChannelDecoded() const
+{
+    return m_dataPort >= ata::kFirstChannelPort && m_devCtlPort >= ata::kFirstChannelPort;
+}
+
+inline uint8_t CAta::ReadStatus()
+{
+    m_retRegs.status = platform::InByte(m_statusPort);
+    return m_retRegs.status;
+}
+
+inline uint8_t CAta::ReadAltStatus()
+{
+    m_retRegs.altStatus = platform::InByte(m_altStatusPort);
+    return m_retRegs.altStatus;
+}

@@ -1,5 +1,6 @@
 #include "ata/cata.h"
 
+#include "ata/wait_time.h"
 #include "platform/platform.h"
 
 // The tick count returns to 0 at midnight; a wait that spans it counts the
@@ -8,8 +9,7 @@ uint8_t CAta::TimeRunOut(uint32_t startTicks) const
 {
     const uint32_t now = platform::BiosTicks();
     const uint32_t ticks = now >= startTicks ? now - startTicks : now + ata::kTicksPerDay - startTicks;
-    const double elapsedSec = ticks / ata::kTicksPerSecond;
-    return m_timeoutSec != 0 && m_timeoutSec < elapsedSec;
+    return ata::WaitTimedOut(m_timeoutSec, ticks) ? 1 : 0;
 }
 
 uint8_t CAta::WaitNotBusy()

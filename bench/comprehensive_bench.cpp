@@ -1,10 +1,13 @@
 // Runs the COMPREHENSIVE TEST headless on simulated drives and sets its wall
-// time beside a floor: the port accesses of one READ VERIFY command of the
-// same run, replayed as often as the scan issued the command, against the
-// same simulated channel and with no HDVX logic between them.
+// time beside a floor: what the protocol fixes of one READ VERIFY command of
+// the same run (its port accesses and the settling loop after device
+// selection), replayed as often as the scan issued the command, against the
+// same simulated channel and with no HDVX logic between them. Each drive is
+// timed in pairs, HDVX then floor, and reported on its own line.
+//
+//   hdvx_bench_comprehensive [--pairs N] [--drive "80 GB"|"2 TB"]
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +18,8 @@
 #include <vector>
 
 #include "app/chdvx.h"
+#include "bench/paired_timing.h"
+#include "bench/port_recorder.h"
 #include "consoles/headless_console.h"
 #include "machines/sim/machine_description.h"
 #include "machines/sim/sim_machine.h"
@@ -24,101 +29,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kDefaultPairs = 5;
+
 struct BenchDrive {
     const char* name;
     uint64_t sectors;
-    // Short runs are repeated and the fastest counts, to keep noise out.
-    int runs;
 };
 
 constexpr BenchDrive kDrives[] = {
-    {"80 GB", 156301488, 5},
-    {"2 TB", 3907029168u, 1},
+    {"80 GB", 156301488},
+    {"2 TB", 3907029168u},
 };
 
 // The READ VERIFY whose accesses are captured, counted from the scan's start.
 constexpr uint64_t kCapturedCommand = 1000;
-
-// One port access as the system made it.
-struct PortAccess {
-    enum Kind : uint8_t { kIn8, kIn16, kIn32, kOut8, kOut16, kOut32, kIns, kOuts };
-    Kind kind;
-    uint16_t port;
-    uint32_t value;  // value written, or doublewords moved
-};
-
-// Forwards everything to the simulated PC and notes the port accesses.
-class RecordingMachine : public platform::Machine {
-public:
-    explicit RecordingMachine(platform::Machine& target) : m_target(target) {}
-
-    const std::vector<PortAccess>& Accesses() const { return m_accesses; }
-
-    uint8_t InByte(uint16_t port) override
-    {
-        Note(PortAccess::kIn8, port, 0);
-        return m_target.InByte(port);
-    }
-    uint16_t InWord(uint16_t port) override
-    {
-        Note(PortAccess::kIn16, port, 0);
-        return m_target.InWord(port);
-    }
-    uint32_t InDword(uint16_t port) override
-    {
-        Note(PortAccess::kIn32, port, 0);
-        return m_target.InDword(port);
-    }
-    void OutByte(uint16_t port, uint8_t value) override
-    {
-        Note(PortAccess::kOut8, port, value);
-        m_target.OutByte(port, value);
-    }
-    void OutWord(uint16_t port, uint16_t value) override
-    {
-        Note(PortAccess::kOut16, port, value);
-        m_target.OutWord(port, value);
-    }
-    void OutDword(uint16_t port, uint32_t value) override
-    {
-        Note(PortAccess::kOut32, port, value);
-        m_target.OutDword(port, value);
-    }
-    void InsDwords(uint16_t port, uint32_t* dest, uint32_t count) override
-    {
-        Note(PortAccess::kIns, port, count);
-        m_target.InsDwords(port, dest, count);
-    }
-    void OutsDwords(uint16_t port, const uint32_t* src, uint32_t count) override
-    {
-        Note(PortAccess::kOuts, port, count);
-        m_target.OutsDwords(port, src, count);
-    }
-
-    uint32_t BiosTicks() override { return m_target.BiosTicks(); }
-    platform::RtcDateBcd ReadRtcDate() override { return m_target.ReadRtcDate(); }
-    platform::RtcTimeBcd ReadRtcTime() override { return m_target.ReadRtcTime(); }
-    platform::PciFindResult PciFindClass(uint32_t classCode, uint16_t index) override
-    {
-        return m_target.PciFindClass(classCode, index);
-    }
-    uint8_t GetVideoMode() override { return m_target.GetVideoMode(); }
-    void SetVideoMode(uint8_t mode) override { m_target.SetVideoMode(mode); }
-    uint8_t WindowsCheck() override { return m_target.WindowsCheck(); }
-    platform::DosVersion GetDosVersion() override { return m_target.GetDosVersion(); }
-    int64_t CalendarTime() override { return m_target.CalendarTime(); }
-    void* Allocate(std::size_t bytes) override { return m_target.Allocate(bytes); }
-    void Release(void* block) override { m_target.Release(block); }
-
-private:
-    void Note(PortAccess::Kind kind, uint16_t port, uint32_t value)
-    {
-        m_accesses.push_back({kind, port, value});
-    }
-
-    platform::Machine& m_target;
-    std::vector<PortAccess> m_accesses;
-};
 
 sim::MachineDescription OneDriveMachine(uint64_t sectors)
 {
@@ -160,17 +84,6 @@ double PeakResidentMiB()
 }
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-struct RunResult {
-    bool passed = false;
-    bool lba48 = false;
-    double hdvxSeconds = 0;
-    uint64_t commands = 0;
-    std::size_t accessesPerCommand = 0;
-    uint64_t scanCommands = 0;
-    uint64_t replayedCommands = 0;
-    double floorSeconds = 0;
-};
 
 // The simulated PC, its headless console and the application object set up
 // as the flows leave them before a test of drive position 0.
@@ -235,111 +148,170 @@ public:
     }
 
     sim::SimMachine machine;
-    RecordingMachine recorder;
+    bench::RecordingMachine recorder;
     consoles::HeadlessConsole console;
     CHdvx app;
     DriveRecord table[4] = {};
     uint64_t verifyCommands = 0;
 };
 
-// Keeps the replayed reads from being optimised away.
-volatile uint32_t g_readSink = 0;
+struct PairRun {
+    bench::TimedPair times;
+    bool passed = false;
+    bool lba48 = false;
+    uint64_t commands = 0;
+    std::size_t accessesPerCommand = 0;
+    std::size_t settlesPerCommand = 0;
+    uint64_t scanCommands = 0;
+    uint64_t replayedCommands = 0;
+};
 
-void Replay(const std::vector<PortAccess>& accesses, uint64_t times)
-{
-    static uint32_t scratch[65536 / 4];
-    uint32_t sink = 0;
-    for (uint64_t i = 0; i < times; ++i) {
-        for (const PortAccess& a : accesses) {
-            switch (a.kind) {
-            case PortAccess::kIn8: sink += platform::InByte(a.port); break;
-            case PortAccess::kIn16: sink += platform::InWord(a.port); break;
-            case PortAccess::kIn32: sink += platform::InDword(a.port); break;
-            case PortAccess::kOut8: platform::OutByte(a.port, static_cast<uint8_t>(a.value)); break;
-            case PortAccess::kOut16:
-                platform::OutWord(a.port, static_cast<uint16_t>(a.value));
-                break;
-            case PortAccess::kOut32: platform::OutDword(a.port, a.value); break;
-            case PortAccess::kIns: platform::InsDwords(a.port, scratch, a.value); break;
-            case PortAccess::kOuts: platform::OutsDwords(a.port, scratch, a.value); break;
-            }
-        }
-    }
-    g_readSink = sink;
-}
-
-RunResult RunDrive(const BenchDrive& drive)
+// One pair on a fresh PC: the COMPREHENSIVE TEST, then the floor replayed
+// on the same channel. The observer stays in place, so the floor pays for
+// it as the run did.
+PairRun RunPair(const BenchDrive& drive)
 {
     BenchPc pc(drive.sectors);
     pc.WatchScan();
-    RunResult result;
+    PairRun run;
     const uint64_t commandsBefore = pc.machine.CommandCount();
     const Clock::time_point start = Clock::now();
     const uint8_t passed = pc.app.RunComprehensiveTest(0);
-    result.hdvxSeconds = Seconds(Clock::now() - start);
-    result.commands = pc.machine.CommandCount() - commandsBefore;
-    result.passed = passed && !pc.app.m_userAbort && pc.app.m_badBlockCount == 0;
-    result.lba48 = pc.app.m_lba48 != 0;
+    run.times.hdvxSeconds = Seconds(Clock::now() - start);
+    run.commands = pc.machine.CommandCount() - commandsBefore;
+    run.passed = passed && !pc.app.m_userAbort && pc.app.m_badBlockCount == 0;
+    run.lba48 = pc.app.m_lba48 != 0;
 
-    // The observer stays in place, so the floor pays for it as the run did.
-    const std::vector<PortAccess>& trace = pc.recorder.Accesses();
-    result.accessesPerCommand = trace.size();
-    result.scanCommands = pc.verifyCommands;
+    const std::vector<bench::PortAccess> trace = bench::WithSelectSettles(pc.recorder.Accesses());
+    run.accessesPerCommand = pc.recorder.Accesses().size();
+    run.settlesPerCommand = trace.size() - run.accessesPerCommand;
+    run.scanCommands = pc.verifyCommands;
     const uint64_t replayBefore = pc.machine.CommandCount();
     const Clock::time_point floorStart = Clock::now();
-    Replay(trace, result.scanCommands);
-    result.floorSeconds = Seconds(Clock::now() - floorStart);
-    result.replayedCommands = pc.machine.CommandCount() - replayBefore;
+    bench::Replay(trace, run.scanCommands);
+    run.times.floorSeconds = Seconds(Clock::now() - floorStart);
+    run.replayedCommands = pc.machine.CommandCount() - replayBefore;
+
+    const std::vector<bench::PortAccess> settles(run.settlesPerCommand, {bench::PortAccess::kSettle, 0, 0});
+    const Clock::time_point settleStart = Clock::now();
+    bench::Replay(settles, run.scanCommands);
+    run.times.settleSeconds = Seconds(Clock::now() - settleStart);
+    return run;
+}
+
+struct DriveResult {
+    bench::PairSummary summary;
+    bool passed = true;
+    bool replayMatched = true;
+    PairRun last;
+};
+
+DriveResult MeasureDrive(const BenchDrive& drive, int pairs)
+{
+    DriveResult result;
+    std::vector<bench::TimedPair> times;
+    for (int i = 0; i < pairs; ++i) {
+        result.last = RunPair(drive);
+        times.push_back(result.last.times);
+        result.passed = result.passed && result.last.passed;
+        result.replayMatched =
+            result.replayMatched && result.last.replayedCommands == result.last.scanCommands;
+    }
+    result.summary = bench::Summarize(times);
     return result;
 }
 
-RunResult BestOf(const BenchDrive& drive)
+void Report(const BenchDrive& drive, int pairs, const DriveResult& r)
 {
-    RunResult best;
-    for (int run = 0; run < drive.runs; ++run) {
-        const RunResult result = RunDrive(drive);
-        if (run == 0) {
-            best = result;
-            continue;
-        }
-        best.hdvxSeconds = std::min(best.hdvxSeconds, result.hdvxSeconds);
-        best.floorSeconds = std::min(best.floorSeconds, result.floorSeconds);
-        best.passed = best.passed && result.passed;
+    const PairRun& run = r.last;
+    std::printf("%-5s %llu sectors, %s: COMPREHENSIVE TEST %s, %llu ATA commands; %d pairs, "
+                "median (min-max):\n",
+                drive.name, static_cast<unsigned long long>(drive.sectors),
+                run.lba48 ? "48-bit" : "28-bit", r.passed ? "passed" : "FAILED",
+                static_cast<unsigned long long>(run.commands), pairs);
+    std::printf("%-5s   HDVX %s s, %.0f commands/s\n", drive.name,
+                bench::MedianAndSpread(r.summary.hdvxSeconds, "%.3f").c_str(),
+                run.commands / r.summary.hdvxSeconds.median);
+    std::printf("%-5s   floor %s s: %zu port accesses and %zu settling loop of one READ VERIFY, "
+                "replayed %llu times; the settling loops alone %s s\n",
+                drive.name, bench::MedianAndSpread(r.summary.floorSeconds, "%.3f").c_str(),
+                run.accessesPerCommand, run.settlesPerCommand,
+                static_cast<unsigned long long>(run.scanCommands),
+                bench::MedianAndSpread(r.summary.settleSeconds, "%.3f").c_str());
+    if (!r.replayMatched) {
+        std::printf("%-5s   warning: a replay executed %llu commands, not %llu\n", drive.name,
+                    static_cast<unsigned long long>(run.replayedCommands),
+                    static_cast<unsigned long long>(run.scanCommands));
     }
-    return best;
+    std::printf("%-5s   HDVX / port accesses alone %s\n", drive.name,
+                bench::MedianAndSpread(r.summary.ratioToAccesses, "%.3f").c_str());
+    std::printf("%-5s HDVX / floor %s, peak resident memory %.1f MiB\n", drive.name,
+                bench::MedianAndSpread(r.summary.ratio, "%.3f").c_str(), PeakResidentMiB());
 }
 
-void Report(const BenchDrive& drive, const RunResult& r)
+struct Options {
+    int pairs = kDefaultPairs;
+    std::vector<const BenchDrive*> drives;
+};
+
+[[noreturn]] void Usage()
 {
-    std::printf("%-5s %llu sectors, %s, best of %d: COMPREHENSIVE TEST %s in %.3f s, "
-                "%llu ATA commands, %.0f commands/s, peak resident memory %.1f MiB\n",
-                drive.name, static_cast<unsigned long long>(drive.sectors),
-                r.lba48 ? "48-bit" : "28-bit", drive.runs, r.passed ? "passed" : "FAILED",
-                r.hdvxSeconds, static_cast<unsigned long long>(r.commands),
-                r.commands / r.hdvxSeconds, PeakResidentMiB());
-    std::printf("%-5s floor: %zu port accesses of one READ VERIFY, replayed %llu times in "
-                "%.3f s, %.0f commands/s; HDVX / floor %.3f\n",
-                drive.name, r.accessesPerCommand, static_cast<unsigned long long>(r.scanCommands),
-                r.floorSeconds, r.replayedCommands / r.floorSeconds,
-                r.hdvxSeconds / r.floorSeconds);
-    if (r.replayedCommands != r.scanCommands) {
-        std::printf("%-5s warning: the replay executed %llu commands\n", drive.name,
-                    static_cast<unsigned long long>(r.replayedCommands));
+    std::fprintf(stderr, "usage: hdvx_bench_comprehensive [--pairs N] [--drive \"80 GB\"|\"2 TB\"]...\n");
+    std::exit(2);
+}
+
+const BenchDrive* DriveNamed(const std::string& name)
+{
+    for (const BenchDrive& drive : kDrives) {
+        if (name == drive.name) {
+            return &drive;
+        }
     }
+    Usage();
+}
+
+Options ParseOptions(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc) {
+            Usage();
+        }
+        if (option == "--pairs") {
+            options.pairs = std::atoi(argv[++i]);
+        } else if (option == "--drive") {
+            options.drives.push_back(DriveNamed(argv[++i]));
+        } else {
+            Usage();
+        }
+    }
+    if (options.pairs < 1) {
+        Usage();
+    }
+    if (options.drives.empty()) {
+        for (const BenchDrive& drive : kDrives) {
+            options.drives.push_back(&drive);
+        }
+    }
+    return options;
 }
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    double hdvx = 0;
-    double floor = 0;
-    for (const BenchDrive& drive : kDrives) {
-        const RunResult result = BestOf(drive);
-        Report(drive, result);
-        hdvx += result.hdvxSeconds;
-        floor += result.floorSeconds;
+    const Options options = ParseOptions(argc, argv);
+    double worst = 0;
+    const char* worstName = "";
+    for (const BenchDrive* drive : options.drives) {
+        const DriveResult result = MeasureDrive(*drive, options.pairs);
+        Report(*drive, options.pairs, result);
+        if (result.summary.ratio.median > worst) {
+            worst = result.summary.ratio.median;
+            worstName = drive->name;
+        }
     }
-    std::printf("HDVX / floor: %.3f\n", hdvx / floor);
+    std::printf("HDVX / floor, the worse median of the drives: %.3f (%s)\n", worst, worstName);
     return 0;
 }

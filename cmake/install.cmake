@@ -14,8 +14,8 @@ foreach(target IN LISTS hdvx_tool_targets)
 endforeach()
 
 # Shell completion where bash-completion and Debian's zsh look for it; the
-# bash file serves all three programs and is found by each one's name.
-foreach(program hdvx hdvx-sat hdvx-sim)
+# bash file serves all four programs and is found by each one's name.
+foreach(program hdvx hdvx-record hdvx-sat hdvx-sim)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/completion/hdvx.bash
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME ${program})
 endforeach()
@@ -23,9 +23,10 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/completion/_hdvx
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions)
 
 # The documents, laid out as in the sources so that the README's links hold;
-# the manual pages come from cmake/man_pages.cmake. The changelog is dated
+# the manual pages come from cmake/man_pages.cmake, the reports' JSON
+# Schemas go beside their formats. The changelog is dated
 # when the build is configured (or at SOURCE_DATE_EPOCH).
-file(GLOB hdvx_documents ${CMAKE_SOURCE_DIR}/docs/*.md)
+file(GLOB hdvx_documents ${CMAKE_SOURCE_DIR}/docs/*.md ${CMAKE_SOURCE_DIR}/docs/*.schema.json)
 string(TIMESTAMP HDVX_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/deb/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
 add_custom_command(

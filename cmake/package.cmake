@@ -1,7 +1,7 @@
 # The Debian package: `cpack -G DEB` in a build directory makes
 # hdvx_VERSION_ARCH.deb of what `cmake --install` installs, under /usr.
-# dpkg-shlibdeps finds what hdvx-sim links (ncursesw, the C++ runtime); hdvx
-# and hdvx-sat are static and need nothing. The Debian-only file (lintian's
+# dpkg-shlibdeps finds what hdvx-sim links (ncursesw, the C++ runtime); hdvx,
+# hdvx-sat and hdvx-record are static and need nothing. The Debian-only file (lintian's
 # overrides) is a component of its own, so that `cmake --install` leaves it
 # out.
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/deb/lintian-overrides

@@ -117,10 +117,16 @@ uint8_t CHdvx::AbortBetweenPhases()
 }
 
 // Megabytes of 1,000,000 bytes up to an LBA: the single-precision constant
-// times the LBA in extended precision, truncated.
+// times the LBA in extended precision, truncated. That constant is exactly
+// 8796093 / 2^34, and its product with a 32-bit LBA takes at most 56 bits,
+// which extended precision holds without rounding: the integer product
+// shifted right gives the same truncated value, without the floating point
+// that the scans would pay for after every command.
 uint32_t CHdvx::ProgressMegabytes(uint32_t lba)
 {
-    constexpr float kMegabytesPerSector = 0.000512f;
-    return static_cast<uint32_t>(static_cast<long double>(lba) *
-                                 static_cast<long double>(kMegabytesPerSector));
+    constexpr uint64_t kMegabytesPerSectorTimes2To34 = 8796093;
+    constexpr unsigned kShift = 34;
+    static_assert(static_cast<float>(kMegabytesPerSectorTimes2To34) / static_cast<float>(1ull << kShift) ==
+                  0.000512f);
+    return static_cast<uint32_t>(uint64_t{lba} * kMegabytesPerSectorTimes2To34 >> kShift);
 }

@@ -2,9 +2,15 @@
 
 namespace platform {
 
-namespace {
+namespace detail {
 
 Machine* g_machine = nullptr;
+
+}  // namespace detail
+
+namespace {
+
+using detail::g_machine;
 Console* g_console = nullptr;
 uint32_t g_randomState = 1;
 
@@ -16,27 +22,6 @@ void Install(Machine* machine, Console* console)
     g_console = console;
 }
 
-Machine& CurrentMachine() { return *g_machine; }
-Console& CurrentConsole() { return *g_console; }
-
-uint8_t InByte(uint16_t port) { return g_machine->InByte(port); }
-uint16_t InWord(uint16_t port) { return g_machine->InWord(port); }
-uint32_t InDword(uint16_t port) { return g_machine->InDword(port); }
-void OutByte(uint16_t port, uint8_t value) { g_machine->OutByte(port, value); }
-void OutWord(uint16_t port, uint16_t value) { g_machine->OutWord(port, value); }
-void OutDword(uint16_t port, uint32_t value) { g_machine->OutDword(port, value); }
-
-void InsDwords(uint16_t port, uint32_t* dest, uint32_t count)
-{
-    g_machine->InsDwords(port, dest, count);
-}
-
-void OutsDwords(uint16_t port, const uint32_t* src, uint32_t count)
-{
-    g_machine->OutsDwords(port, src, count);
-}
-
-uint32_t BiosTicks() { return g_machine->BiosTicks(); }
 RtcDateBcd ReadRtcDate() { return g_machine->ReadRtcDate(); }
 RtcTimeBcd ReadRtcTime() { return g_machine->ReadRtcTime(); }
 

@@ -97,21 +97,31 @@ public:
 };
 
 void Install(Machine* machine, Console* console);
-Machine& CurrentMachine();
-Console& CurrentConsole();
+
+namespace detail {
+// The installed machine: every port access and every tick read of HDVX goes
+// to it, so those forwarders are inline.
+extern Machine* g_machine;
+}  // namespace detail
 
 // Ports.
-uint8_t InByte(uint16_t port);
-uint16_t InWord(uint16_t port);
-uint32_t InDword(uint16_t port);
-void OutByte(uint16_t port, uint8_t value);
-void OutWord(uint16_t port, uint16_t value);
-void OutDword(uint16_t port, uint32_t value);
-void InsDwords(uint16_t port, uint32_t* dest, uint32_t count);
-void OutsDwords(uint16_t port, const uint32_t* src, uint32_t count);
+inline uint8_t InByte(uint16_t port) { return detail::g_machine->InByte(port); }
+inline uint16_t InWord(uint16_t port) { return detail::g_machine->InWord(port); }
+inline uint32_t InDword(uint16_t port) { return detail::g_machine->InDword(port); }
+inline void OutByte(uint16_t port, uint8_t value) { detail::g_machine->OutByte(port, value); }
+inline void OutWord(uint16_t port, uint16_t value) { detail::g_machine->OutWord(port, value); }
+inline void OutDword(uint16_t port, uint32_t value) { detail::g_machine->OutDword(port, value); }
+inline void InsDwords(uint16_t port, uint32_t* dest, uint32_t count)
+{
+    detail::g_machine->InsDwords(port, dest, count);
+}
+inline void OutsDwords(uint16_t port, const uint32_t* src, uint32_t count)
+{
+    detail::g_machine->OutsDwords(port, src, count);
+}
 
 // BIOS services.
-uint32_t BiosTicks();
+inline uint32_t BiosTicks() { return detail::g_machine->BiosTicks(); }
 RtcDateBcd ReadRtcDate();
 RtcTimeBcd ReadRtcTime();
 PciFindResult PciFindClass(uint32_t classCode, uint16_t index);

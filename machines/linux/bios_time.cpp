@@ -2,31 +2,36 @@
 
 #include <cmath>
 
+#include "platform/packed_bcd.h"
+
 namespace linuxpc {
 
 namespace {
+
+using platform::ToPackedBcd;
 
 constexpr int kTmBaseYear = 1900;
 constexpr int kCenturyYears = 100;
 constexpr int kSecondsPerHour = 3600;
 constexpr int kSecondsPerMinute = 60;
-constexpr double kNanosecondsPerSecond = 1e9;
+constexpr int64_t kNanosecondsPerSecond = 1000000000;
+constexpr int64_t kNanosecondsPerDay = kSecondsPerDay * kNanosecondsPerSecond;
+// kTicksPerDay / kNanosecondsPerDay in lowest terms: a day's nanoseconds
+// (below 2^47) times the numerator stay below 2^63.
+constexpr int64_t kTicksNumerator = kTicksPerDay / 80;
+constexpr int64_t kNanosDenominator = kNanosecondsPerDay / 80;
+static_assert(kTicksNumerator * 80 == kTicksPerDay && kNanosDenominator * 80 == kNanosecondsPerDay);
 
-uint8_t Bcd(int value)
+int64_t Nanoseconds(const timespec& time)
 {
-    return static_cast<uint8_t>((value / 10) << 4 | (value % 10));
+    return static_cast<int64_t>(time.tv_sec) * kNanosecondsPerSecond + time.tv_nsec;
 }
 
-double Seconds(const timespec& time)
-{
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / kNanosecondsPerSecond;
-}
-
-double MonotonicSeconds()
+int64_t MonotonicNanos()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return Seconds(now);
+    return Nanoseconds(now);
 }
 
 std::tm LocalNow()
@@ -39,38 +44,43 @@ std::tm LocalNow()
 
 }  // namespace
 
+uint32_t TicksAfterMidnightNanos(int64_t nanoseconds)
+{
+    const int64_t nanosOfDay = nanoseconds % kNanosecondsPerDay;
+    return static_cast<uint32_t>(nanosOfDay * kTicksNumerator / kNanosDenominator);
+}
+
 uint32_t TicksAfterMidnight(double seconds)
 {
-    const double secondsOfDay = std::fmod(seconds, static_cast<double>(kSecondsPerDay));
-    const double ticks = std::floor(secondsOfDay * kTicksPerDay / static_cast<double>(kSecondsPerDay));
-    return static_cast<uint32_t>(ticks) % kTicksPerDay;
+    return TicksAfterMidnightNanos(std::llround(seconds * static_cast<double>(kNanosecondsPerSecond)));
 }
 
 platform::RtcDateBcd BcdDate(const std::tm& local)
 {
     const int year = local.tm_year + kTmBaseYear;
-    return {Bcd(year / kCenturyYears), Bcd(year % kCenturyYears), Bcd(local.tm_mon + 1), Bcd(local.tm_mday)};
+    return {ToPackedBcd(year / kCenturyYears), ToPackedBcd(year % kCenturyYears), ToPackedBcd(local.tm_mon + 1),
+            ToPackedBcd(local.tm_mday)};
 }
 
 platform::RtcTimeBcd BcdTime(const std::tm& local)
 {
-    return {Bcd(local.tm_hour), Bcd(local.tm_min), Bcd(local.tm_sec)};
+    return {ToPackedBcd(local.tm_hour), ToPackedBcd(local.tm_min), ToPackedBcd(local.tm_sec)};
 }
 
 TickClock::TickClock()
 {
     timespec wall{};
     clock_gettime(CLOCK_REALTIME, &wall);
-    m_startMonotonic = MonotonicSeconds();
+    m_startMonotonicNanos = MonotonicNanos();
     std::tm local{};
     localtime_r(&wall.tv_sec, &local);
-    m_startSecondsOfDay = local.tm_hour * kSecondsPerHour + local.tm_min * kSecondsPerMinute + local.tm_sec +
-                          static_cast<double>(wall.tv_nsec) / kNanosecondsPerSecond;
+    const int64_t secondsOfDay = local.tm_hour * kSecondsPerHour + local.tm_min * kSecondsPerMinute + local.tm_sec;
+    m_startNanosOfDay = secondsOfDay * kNanosecondsPerSecond + wall.tv_nsec;
 }
 
 uint32_t TickClock::Ticks() const
 {
-    return TicksAfterMidnight(m_startSecondsOfDay + (MonotonicSeconds() - m_startMonotonic));
+    return TicksAfterMidnightNanos(m_startNanosOfDay + (MonotonicNanos() - m_startMonotonicNanos));
 }
 
 platform::RtcDateBcd LocalRtcDate() { return BcdDate(LocalNow()); }

@@ -14,7 +14,11 @@ namespace linuxpc {
 inline constexpr uint32_t kTicksPerDay = 1573040;
 inline constexpr int64_t kSecondsPerDay = 86400;
 
-// Tick count after the given seconds since local midnight; whole days wrap.
+// Tick count after the given nanoseconds since local midnight; whole days
+// wrap. Whole numbers give the exact tick; the waits read the count on every
+// pass, and some PCs (an emulated one among them) do floating point slowly.
+uint32_t TicksAfterMidnightNanos(int64_t nanoseconds);
+// The same after the given seconds, to the nearest nanosecond.
 uint32_t TicksAfterMidnight(double seconds);
 
 platform::RtcDateBcd BcdDate(const std::tm& local);
@@ -29,8 +33,8 @@ public:
     uint32_t Ticks() const;
 
 private:
-    double m_startSecondsOfDay = 0;
-    double m_startMonotonic = 0;
+    int64_t m_startNanosOfDay = 0;
+    int64_t m_startMonotonicNanos = 0;
 };
 
 platform::RtcDateBcd LocalRtcDate();

@@ -4,7 +4,7 @@ namespace linuxpc {
 
 std::string LinuxUsage()
 {
-    return "usage: hdvx [S [Q|C]]\n"
+    return "usage: hdvx [--report FILE] [--quiet] [--] [S [Q|C]]\n"
            "       hdvx -h | --help | --version\n"
            "\n"
            "HDVX on the PC it runs on, under Linux: the ATA drives of its IDE controllers,\n"
@@ -12,6 +12,11 @@ std::string LinuxUsage()
            "interactive program runs; S (or S Q) runs the QUICK TEST of drive 0 without\n"
            "dialogs, S C the QUICK then the COMPREHENSIVE TEST, and the result is the exit\n"
            "status.\n"
+           "\n"
+           "  --report FILE   at exit, write the JSON report of the run (docs/report-format.md)\n"
+           "  --quiet         no verdict line per tested drive on standard error\n"
+           "  -h, --help      this text\n"
+           "  --version       the version\n"
            "\n"
            "HDVX writes to the drives: every test writes its test record into a SMART log\n"
            "page of the drive, and the interactive program, after you agree to lose their\n"

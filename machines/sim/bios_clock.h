@@ -27,8 +27,16 @@ class BiosClock {
 public:
     explicit BiosClock(const ClockStart& start);
 
-    // Ticks since the last midnight; back to 0 at midnight.
-    uint32_t Ticks(uint64_t nowMicros) const;
+    // Ticks since the last midnight; back to 0 at midnight. The waits read
+    // the count on every pass, so the tick last worked out is kept with the
+    // span of virtual time it lasts: a read inside it costs one comparison.
+    uint32_t Ticks(uint64_t nowMicros) const
+    {
+        if (nowMicros - m_tickFromMicros < m_tickSpanMicros) {
+            return m_tick;
+        }
+        return TicksAnew(nowMicros);
+    }
     platform::RtcDateBcd RtcDate(uint64_t nowMicros) const;
     platform::RtcTimeBcd RtcTime(uint64_t nowMicros) const;
     // Seconds since 1970-01-01 00:00:00, the clock read as UTC.
@@ -36,8 +44,14 @@ public:
 
 private:
     uint64_t MicrosSinceEpoch(uint64_t nowMicros) const;
+    uint32_t TicksAnew(uint64_t nowMicros) const;
 
     uint64_t m_startMicros = 0;
+    // The tick Ticks gave last, from m_tickFromMicros on for m_tickSpanMicros;
+    // an empty span until the first read.
+    mutable uint32_t m_tick = 0;
+    mutable uint64_t m_tickFromMicros = 0;
+    mutable uint64_t m_tickSpanMicros = 0;
 };
 
 }  // namespace sim

@@ -9,7 +9,6 @@
 namespace sim {
 namespace {
 
-constexpr uint8_t kReadyBits = ata::kStatusDrdy | ata::kStatusDsc;
 constexpr uint8_t kPostedBits = ata::kStatusDrdy | ata::kStatusDf | ata::kStatusDsc | ata::kStatusErr;
 constexpr uint16_t kDataAllOnes = 0xFFFF;
 
@@ -36,13 +35,6 @@ void IdeChannel::SetCommandObserver(std::function<void(const IdeCommandEvent&)> 
 }
 
 // ---- time ---------------------------------------------------------------
-
-void IdeChannel::Charge(uint64_t micros) {
-    m_clock.Advance(micros);
-    if (m_clock.NowMicros() >= m_wakeMicros) {
-        SettleDue();
-    }
-}
 
 // Ends every busy period that has run out; m_wakeMicros is the earliest end
 // still ahead, so accesses in between cost one comparison.
@@ -87,117 +79,7 @@ void IdeChannel::LetBusyTimeRun(int position) {
     }
 }
 
-// ---- registers ------------------------------------------------------------
-
-void IdeChannel::Select(int position) {
-    m_selected = position;
-    if (m_positions[position].device != nullptr) {
-        m_responder = position;
-    } else if (position == 1 && m_positions[0].device != nullptr) {
-        m_responder = 0;
-    } else {
-        m_responder = -1;
-    }
-}
-
-uint8_t IdeChannel::StatusOf(int position) const {
-    const Position& pos = m_positions[position];
-    switch (pos.phase) {
-    case Phase::kIdle:
-        return pos.status;
-    case Phase::kBusy:
-    case Phase::kHung:
-    case Phase::kResetHeld:
-        return ata::kStatusBsy;
-    case Phase::kDataIn:
-    case Phase::kDataOut:
-        return (pos.status & kReadyBits) | ata::kStatusDrq;
-    case Phase::kDrqStuck:
-        return pos.status | ata::kStatusDrq;
-    }
-    return pos.status;
-}
-
-uint8_t IdeChannel::ReadStatus() {
-    const int responder = m_responder;
-    if (responder < 0) {
-        return kFloatingBus;
-    }
-    if (responder != m_selected) {
-        return kAbsentSlaveStatus;
-    }
-    LetBusyTimeRun(responder);
-    return StatusOf(responder);
-}
-
-uint8_t IdeChannel::ReadCommandBlock(uint16_t offset) {
-    if (offset == ata::kRegData) {
-        return static_cast<uint8_t>(ReadData16());
-    }
-    Charge(kPortAccessMicros);
-    return ReadRegister(offset);
-}
-
-uint8_t IdeChannel::ReadRegister(uint16_t offset) {
-    const int responder = m_responder;
-    if (offset == ata::kRegCommandStatus) {
-        return ReadStatus();
-    }
-    if (responder < 0) {
-        return kFloatingBus;
-    }
-    const Position& pos = m_positions[responder];
-    if (offset == ata::kRegFeatureError) {
-        return pos.error;
-    }
-    if (offset == ata::kRegDevice) {
-        return pos.current[offset];
-    }
-    return (m_devCtl & ata::kDevCtlHob) != 0 ? pos.previous[offset] : pos.current[offset];
-}
-
-uint8_t IdeChannel::ReadControl() {
-    Charge(kPortAccessMicros);
-    return ReadStatus();
-}
-
-bool IdeChannel::Accepts(int position) const {
-    const Position& pos = m_positions[position];
-    return pos.device != nullptr && pos.phase != Phase::kBusy && pos.phase != Phase::kHung &&
-           pos.phase != Phase::kResetHeld;
-}
-
-void IdeChannel::WriteCommandBlock(uint16_t offset, uint8_t value) {
-    if (offset == ata::kRegData) {
-        WriteData16(value);
-        return;
-    }
-    Charge(kPortAccessMicros);
-    m_devCtl &= static_cast<uint8_t>(~ata::kDevCtlHob);
-    if (offset == ata::kRegCommandStatus) {
-        if (Accepts(m_selected)) {
-            IssueCommand(m_selected, value);
-        }
-        return;
-    }
-    if (offset == ata::kRegDevice) {
-        Select((value & ata::kDeviceDev) != 0 ? 1 : 0);
-    }
-    LatchRegister(offset, value);
-}
-
-void IdeChannel::LatchRegister(uint16_t offset, uint8_t value) {
-    for (int position = 0; position < 2; ++position) {
-        if (!Accepts(position)) {
-            continue;
-        }
-        Position& pos = m_positions[position];
-        if (offset != ata::kRegDevice) {
-            pos.previous[offset] = pos.current[offset];
-        }
-        pos.current[offset] = value;
-    }
-}
+// ---- registers (the host's accesses are in the header) ----------------------
 
 void IdeChannel::WriteControl(uint8_t value) {
     Charge(kPortAccessMicros);

@@ -102,9 +102,12 @@ private:
         EndFunction endFunction = nullptr;
     };
 
+    static constexpr uint8_t kReadyBits = ata::kStatusDrdy | ata::kStatusDsc;
+
     void Charge(uint64_t micros);
     void SettleDue();
     void Settle(int position);
+    static bool HoldsBsy(Phase phase);
     void LetBusyTimeRun(int position);
     uint8_t StatusOf(int position) const;
     uint8_t ReadStatus();
@@ -143,5 +146,132 @@ private:
     uint64_t m_commandCount = 0;
     std::function<void(const IdeCommandEvent&)> m_observer;
 };
+
+// ---- the host's register accesses ---------------------------------------
+// Every access and every poll of a host runs through these, so they are
+// inline; what happens rarely (a command, the end of a busy time, a poll of
+// a busy device) is called out of line.
+
+inline void IdeChannel::Charge(uint64_t micros) {
+    m_clock.Advance(micros);
+    if (m_clock.NowMicros() >= m_wakeMicros) {
+        SettleDue();
+    }
+}
+
+inline bool IdeChannel::HoldsBsy(Phase phase) {
+    return phase == Phase::kBusy || phase == Phase::kHung || phase == Phase::kResetHeld;
+}
+
+inline uint8_t IdeChannel::StatusOf(int position) const {
+    const Position& pos = m_positions[position];
+    switch (pos.phase) {
+    case Phase::kIdle:
+        return pos.status;
+    case Phase::kBusy:
+    case Phase::kHung:
+    case Phase::kResetHeld:
+        return ata::kStatusBsy;
+    case Phase::kDataIn:
+    case Phase::kDataOut:
+        return (pos.status & kReadyBits) | ata::kStatusDrq;
+    case Phase::kDrqStuck:
+        return pos.status | ata::kStatusDrq;
+    }
+    return pos.status;
+}
+
+inline uint8_t IdeChannel::ReadStatus() {
+    const int responder = m_responder;
+    if (responder < 0) {
+        return kFloatingBus;
+    }
+    if (responder != m_selected) {
+        return kAbsentSlaveStatus;
+    }
+    if (HoldsBsy(m_positions[responder].phase)) {
+        LetBusyTimeRun(responder);
+    }
+    return StatusOf(responder);
+}
+
+inline uint8_t IdeChannel::ReadRegister(uint16_t offset) {
+    const int responder = m_responder;
+    if (offset == ata::kRegCommandStatus) {
+        return ReadStatus();
+    }
+    if (responder < 0) {
+        return kFloatingBus;
+    }
+    const Position& pos = m_positions[responder];
+    if (offset == ata::kRegFeatureError) {
+        return pos.error;
+    }
+    if (offset == ata::kRegDevice) {
+        return pos.current[offset];
+    }
+    return (m_devCtl & ata::kDevCtlHob) != 0 ? pos.previous[offset] : pos.current[offset];
+}
+
+inline uint8_t IdeChannel::ReadCommandBlock(uint16_t offset) {
+    if (offset == ata::kRegData) {
+        return static_cast<uint8_t>(ReadData16());
+    }
+    Charge(kPortAccessMicros);
+    return ReadRegister(offset);
+}
+
+inline uint8_t IdeChannel::ReadControl() {
+    Charge(kPortAccessMicros);
+    return ReadStatus();
+}
+
+inline void IdeChannel::Select(int position) {
+    m_selected = position;
+    if (m_positions[position].device != nullptr) {
+        m_responder = position;
+    } else if (position == 1 && m_positions[0].device != nullptr) {
+        m_responder = 0;
+    } else {
+        m_responder = -1;
+    }
+}
+
+inline bool IdeChannel::Accepts(int position) const {
+    const Position& pos = m_positions[position];
+    return pos.device != nullptr && !HoldsBsy(pos.phase);
+}
+
+inline void IdeChannel::LatchRegister(uint16_t offset, uint8_t value) {
+    for (int position = 0; position < 2; ++position) {
+        if (!Accepts(position)) {
+            continue;
+        }
+        Position& pos = m_positions[position];
+        if (offset != ata::kRegDevice) {
+            pos.previous[offset] = pos.current[offset];
+        }
+        pos.current[offset] = value;
+    }
+}
+
+inline void IdeChannel::WriteCommandBlock(uint16_t offset, uint8_t value) {
+    if (offset == ata::kRegData) {
+        WriteData16(value);
+        return;
+    }
+    Charge(kPortAccessMicros);
+    m_devCtl &= static_cast<uint8_t>(~ata::kDevCtlHob);
+    if (offset == ata::kRegCommandStatus) {
+        if (Accepts(m_selected)) {
+            IssueCommand(m_selected, value);
+        }
+        return;
+    }
+    if (offset == ata::kRegDevice) {
+        Select((value & ata::kDeviceDev) != 0 ? 1 : 0);
+    }
+    LatchRegister(offset, value);
+}
 
 }  // namespace sim

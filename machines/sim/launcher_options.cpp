@@ -17,12 +17,13 @@ struct ValueOption {
     std::optional<std::string> LauncherOptions::*field;
 };
 
-constexpr std::array<ValueOption, 5> kValueOptions = {{
+constexpr std::array<ValueOption, 6> kValueOptions = {{
     {"--keys", &LauncherOptions::keys},
     {"--key-file", &LauncherOptions::keyFile},
     {"--screen", &LauncherOptions::screenFile},
     {"--trace", &LauncherOptions::traceFile},
     {"--state", &LauncherOptions::stateFile},
+    {"--report", &LauncherOptions::reportFile},
 }};
 
 struct FlagOption {
@@ -30,12 +31,13 @@ struct FlagOption {
     bool LauncherOptions::*field;
 };
 
-constexpr std::array<FlagOption, 5> kFlagOptions = {{
+constexpr std::array<FlagOption, 6> kFlagOptions = {{
     {"--list-machines", &LauncherOptions::listMachines},
     {"--headless", &LauncherOptions::headless},
     {"--help", &LauncherOptions::help},
     {"-h", &LauncherOptions::help},
     {"--version", &LauncherOptions::version},
+    {"--quiet", &LauncherOptions::quiet},
 }};
 
 class Parser {
@@ -208,6 +210,9 @@ std::string LauncherUsage()
            "                       1 = real time, 10 = ten times faster (0.01 to 1000000);\n"
            "                       max: as fast as the host runs. Default: 1 for the\n"
            "                       interactive program on a terminal, else max\n"
+           "  --report FILE        at exit, write the JSON report of the run\n"
+           "                       (docs/report-format.md)\n"
+           "  --quiet              no verdict line per tested drive on standard error\n"
            "  --screen-at-command N\n"
            "                       write the --screen file when the drives have executed\n"
            "                       N commands instead of at exit (the final screen when\n"

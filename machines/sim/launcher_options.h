@@ -25,6 +25,10 @@ struct LauncherOptions {
     std::optional<std::string> screenFile;
     std::optional<std::string> traceFile;
     std::optional<std::string> stateFile;
+    // The JSON report of the run, written at exit.
+    std::optional<std::string> reportFile;
+    // No verdict line on standard error.
+    bool quiet = false;
     // Virtual seconds per wall-clock second; none: the run's default pace
     // (RunSpeed).
     std::optional<double> speed;

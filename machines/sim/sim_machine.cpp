@@ -11,6 +11,7 @@ namespace {
 
 constexpr uint8_t kUnclaimedByte = 0xFF;
 constexpr uint16_t kCommandBlockPorts = 8;
+constexpr uint32_t kPortCount = 0x10000;
 
 std::vector<PciFunction> FunctionsOf(const MachineDescription& description)
 {
@@ -31,6 +32,8 @@ SimMachine::SimMachine(const MachineDescription& description)
       m_dosVersion(description.dosVersion),
       m_failAllocation(description.failAllocation)
 {
+    m_portTargets.assign(kPortCount, 0);
+    m_targets.resize(1);
     for (std::size_t i = 0; i < description.controllers.size(); ++i) {
         AddController(static_cast<int>(i), description.controllers[i]);
     }
@@ -54,23 +57,29 @@ void SimMachine::AddController(int index, const ControllerDescription& controlle
             }
         }
         if (const std::optional<ChannelPorts> ports = DecodedPorts(controller, channelIndex)) {
-            m_decoded.push_back({ports->commandBase, ports->controlPort, channel.get()});
+            DecodeChannelPorts(*ports, channel.get());
         }
         m_channels.push_back(std::move(channel));
     }
 }
 
-SimMachine::PortTarget SimMachine::Decode(uint16_t port) const
+// A port that an earlier channel claimed stays with it, and a channel's
+// command block goes before its own control port.
+void SimMachine::DecodeChannelPorts(const ChannelPorts& ports, IdeChannel* channel)
 {
-    for (const DecodedChannel& decoded : m_decoded) {
-        if (port >= decoded.commandBase && port - decoded.commandBase < kCommandBlockPorts) {
-            return {decoded.channel, static_cast<uint16_t>(port - decoded.commandBase)};
-        }
-        if (port == decoded.controlPort) {
-            return {decoded.channel, kControlOffset};
-        }
+    for (uint16_t offset = 0; offset < kCommandBlockPorts; ++offset) {
+        Claim(uint32_t{ports.commandBase} + offset, {channel, offset});
     }
-    return {};
+    Claim(ports.controlPort, {channel, kControlOffset});
+}
+
+void SimMachine::Claim(uint32_t port, const PortTarget& target)
+{
+    if (port >= kPortCount || m_portTargets[port] != 0 || m_targets.size() > UINT16_MAX) {
+        return;
+    }
+    m_portTargets[port] = static_cast<uint16_t>(m_targets.size());
+    m_targets.push_back(target);
 }
 
 void SimMachine::ChargeBus(uint64_t accesses) { m_clock.Advance(accesses * kPortAccessMicros); }
@@ -84,7 +93,7 @@ uint8_t SimMachine::ReadUnclaimedByte(uint16_t port)
 
 uint8_t SimMachine::InByte(uint16_t port)
 {
-    const PortTarget target = Decode(port);
+    const PortTarget& target = Decode(port);
     if (target.channel != nullptr) {
         return target.offset == kControlOffset ? target.channel->ReadControl()
                                                : target.channel->ReadCommandBlock(target.offset);
@@ -95,7 +104,7 @@ uint8_t SimMachine::InByte(uint16_t port)
 
 uint16_t SimMachine::InWord(uint16_t port)
 {
-    const PortTarget target = Decode(port);
+    const PortTarget& target = Decode(port);
     if (target.channel != nullptr && target.offset == ata::kRegData) {
         return target.channel->ReadData16();
     }
@@ -109,7 +118,7 @@ uint16_t SimMachine::InWord(uint16_t port)
 
 uint32_t SimMachine::InDword(uint16_t port)
 {
-    const PortTarget target = Decode(port);
+    const PortTarget& target = Decode(port);
     if (target.channel != nullptr && target.offset == ata::kRegData) {
         return target.channel->ReadData32();
     }
@@ -129,7 +138,7 @@ uint32_t SimMachine::InDword(uint16_t port)
 
 void SimMachine::OutByte(uint16_t port, uint8_t value)
 {
-    const PortTarget target = Decode(port);
+    const PortTarget& target = Decode(port);
     if (target.channel == nullptr) {
         ChargeBus(1);
     } else if (target.offset == kControlOffset) {
@@ -141,7 +150,7 @@ void SimMachine::OutByte(uint16_t port, uint8_t value)
 
 void SimMachine::OutWord(uint16_t port, uint16_t value)
 {
-    const PortTarget target = Decode(port);
+    const PortTarget& target = Decode(port);
     if (target.channel != nullptr && target.offset == ata::kRegData) {
         target.channel->WriteData16(value);
     } else {
@@ -151,7 +160,7 @@ void SimMachine::OutWord(uint16_t port, uint16_t value)
 
 void SimMachine::OutDword(uint16_t port, uint32_t value)
 {
-    const PortTarget target = Decode(port);
+    const PortTarget& target = Decode(port);
     if (target.channel != nullptr && target.offset == ata::kRegData) {
         target.channel->WriteData32(value);
     } else if (target.channel != nullptr) {
@@ -166,7 +175,7 @@ void SimMachine::OutDword(uint16_t port, uint32_t value)
 
 void SimMachine::InsDwords(uint16_t port, uint32_t* dest, uint32_t count)
 {
-    const PortTarget target = Decode(port);
+    const PortTarget& target = Decode(port);
     if (target.channel != nullptr && target.offset == ata::kRegData) {
         target.channel->ReadDataDwords(dest, count);
         return;
@@ -178,7 +187,7 @@ void SimMachine::InsDwords(uint16_t port, uint32_t* dest, uint32_t count)
 
 void SimMachine::OutsDwords(uint16_t port, const uint32_t* src, uint32_t count)
 {
-    const PortTarget target = Decode(port);
+    const PortTarget& target = Decode(port);
     if (target.channel != nullptr && target.offset == ata::kRegData) {
         target.channel->WriteDataDwords(src, count);
         return;

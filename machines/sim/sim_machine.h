@@ -92,11 +92,6 @@ public:
     uint64_t LiveBlocks() const { return m_liveBlocks; }
 
 private:
-    struct DecodedChannel {
-        uint16_t commandBase;
-        uint16_t controlPort;
-        IdeChannel* channel;
-    };
     struct PortTarget {
         IdeChannel* channel = nullptr;
         // Offset in the command block, or kControlOffset.
@@ -105,7 +100,9 @@ private:
     static constexpr uint16_t kControlOffset = 0xFFFF;
 
     void AddController(int index, const ControllerDescription& controller);
-    PortTarget Decode(uint16_t port) const;
+    void DecodeChannelPorts(const ChannelPorts& ports, IdeChannel* channel);
+    void Claim(uint32_t port, const PortTarget& target);
+    const PortTarget& Decode(uint16_t port) const { return m_targets[m_portTargets[port]]; }
     void ChargeBus(uint64_t accesses);
     void ChargeBiosCall();
     uint8_t ReadUnclaimedByte(uint16_t port);
@@ -115,7 +112,10 @@ private:
     PciBus m_pci;
     std::vector<std::unique_ptr<SimDrive>> m_ownedDrives;
     std::vector<std::unique_ptr<IdeChannel>> m_channels;
-    std::vector<DecodedChannel> m_decoded;
+    // Every port's entry in m_targets, whose entry 0 is no channel: one
+    // look-up per access, however many controllers there are.
+    std::vector<uint16_t> m_portTargets;
+    std::vector<PortTarget> m_targets;
     std::vector<Drive> m_drives;
     CommandObserver m_observer;
     uint8_t m_videoMode;

@@ -22,7 +22,7 @@ public:
     {
         m_nowMicros += micros;
         if (m_nowMicros >= m_watchMicros) {
-            m_watchMicros = m_watcher(m_nowMicros);
+            TellWatcher();
         }
     }
     void SetWatcher(Watcher watcher, uint64_t firstMarkMicros)
@@ -32,6 +32,9 @@ public:
     }
 
 private:
+    // Out of line, so that the accesses that advance the clock stay small.
+    void TellWatcher();
+
     static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 
     uint64_t m_nowMicros = 0;

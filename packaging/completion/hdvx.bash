@@ -1,4 +1,4 @@
-# bash completion for hdvx, hdvx-sat and hdvx-sim. The file is installed
+# bash completion for hdvx, hdvx-record, hdvx-sat and hdvx-sim. The file is installed
 # under each program's name, so that bash-completion loads it for whichever
 # is completed first; the built-in machines are asked of hdvx-sim itself.
 
@@ -25,14 +25,32 @@ _hdvx_separator()
     echo 0
 }
 
+# hdvx: the leading report options, then HDVX's own command line.
 _hdvx()
 {
     local cur prev words cword
     _init_completion || return
-    if ((cword == 1)); then
-        COMPREPLY=($(compgen -W 'S -h --help --version' -- "$cur"))
+    local i=1 separator=0
+    while ((i < cword)); do
+        case ${words[i]} in
+            --report) ((i += 2)) ;;
+            --report=* | --quiet) ((i++)) ;;
+            --) separator=$i; ((i++)); break ;;
+            *) break ;;
+        esac
+    done
+    if [[ $prev == --report ]] && ((i > cword)); then
+        _filedir
+        return
+    fi
+    if ((i < cword)); then
+        _hdvx_own_arguments $((cword - i))
+    elif ((cword == 1)); then
+        COMPREPLY=($(compgen -W 'S --report --quiet -h --help --version --' -- "$cur"))
+    elif ((separator > 0)); then
+        _hdvx_own_arguments 0
     else
-        _hdvx_own_arguments $((cword - 1))
+        COMPREPLY=($(compgen -W 'S --report --quiet --' -- "$cur"))
     fi
 }
 
@@ -58,7 +76,7 @@ _hdvx_sim()
             _hdvx_sim_machines
             return
             ;;
-        --key-file | --screen | --trace | --state)
+        --key-file | --screen | --trace | --state | --report)
             _filedir
             return
             ;;
@@ -66,13 +84,14 @@ _hdvx_sim()
             COMPREPLY=($(compgen -W '1 10 100 max' -- "$cur"))
             return
             ;;
-        --keys | --screen-at-command)
+        --keys | --screen-at-command | --jobs)
             return
             ;;
     esac
     $split && return
     COMPREPLY=($(compgen -W '--machine --list-machines --keys --key-file --headless --screen
-        --screen-at-command --trace --state --speed -h --help --version --' -- "$cur"))
+        --screen-at-command --trace --state --speed --report --quiet --each --jobs -h --help --version
+        --' -- "$cur"))
 }
 
 # Whole disks and SCSI generic nodes; partitions are refused.
@@ -94,9 +113,49 @@ _hdvx_sat()
         _hdvx_own_arguments $((cword - separator - 1))
         return
     fi
+    case $prev in
+        --report)
+            _filedir
+            return
+            ;;
+        --jobs)
+            return
+            ;;
+    esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--allow-writes-to-mounted-disk --allow-writes-to-raid-or-lvm-member
-            -h --help --version --' -- "$cur"))
+            --report --quiet --each --all --jobs -h --help --version --' -- "$cur"))
+    elif [[ /dev/s == "$cur"* || $cur == /dev/s[dg]* ]]; then
+        COMPREPLY=($(compgen -W "$(_hdvx_sat_devices)" -- "$cur"))
+    else
+        _filedir
+    fi
+}
+
+# hdvx-record: one source, DEVICE or an option, and how to print it.
+_hdvx_record()
+{
+    local cur prev words cword
+    _init_completion || return
+    case $prev in
+        --state | --raw)
+            _filedir
+            return
+            ;;
+        --machine)
+            local program=${words[0]/#\~/$HOME}
+            program=${program%-record}-sim
+            COMPREPLY=($(compgen -W "$("$program" --list-machines 2>/dev/null | cut -d ' ' -f 1)" -- "$cur"))
+            _filedir
+            return
+            ;;
+        --position)
+            COMPREPLY=($(compgen -W '0 1 2 3' -- "$cur"))
+            return
+            ;;
+    esac
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '--ports --state --machine --position --raw --json -h --help --version' -- "$cur"))
     elif [[ /dev/s == "$cur"* || $cur == /dev/s[dg]* ]]; then
         COMPREPLY=($(compgen -W "$(_hdvx_sat_devices)" -- "$cur"))
     else
@@ -105,5 +164,6 @@ _hdvx_sat()
 }
 
 complete -F _hdvx hdvx
+complete -F _hdvx_record hdvx-record
 complete -F _hdvx_sat hdvx-sat
 complete -F _hdvx_sim hdvx-sim

@@ -29,8 +29,9 @@ fail()
     failures=$((failures + 1))
 }
 
-programs=(hdvx hdvx-sat hdvx-sim)
-man_pages=(man1/hdvx.1.gz man1/hdvx-sat.1.gz man1/hdvx-sim.1.gz man5/hdvx-machine.5.gz man5/hdvx-key-script.5.gz)
+programs=(hdvx hdvx-record hdvx-sat hdvx-sim)
+man_pages=(man1/hdvx.1.gz man1/hdvx-record.1.gz man1/hdvx-sat.1.gz man1/hdvx-sim.1.gz
+    man5/hdvx-machine.5.gz man5/hdvx-key-script.5.gz man5/hdvx-report.5.gz)
 
 # The options a program's --help names, one a line.
 help_options()
@@ -41,11 +42,15 @@ help_options()
 check_install_tree()
 {
     local prefix=$1 file
-    local expected=(bin/hdvx bin/hdvx-sat bin/hdvx-sim
-        share/bash-completion/completions/hdvx share/bash-completion/completions/hdvx-sat
-        share/bash-completion/completions/hdvx-sim share/zsh/vendor-completions/_hdvx
+    local expected=(bin/hdvx bin/hdvx-record bin/hdvx-sat bin/hdvx-sim
+        share/bash-completion/completions/hdvx share/bash-completion/completions/hdvx-record
+        share/bash-completion/completions/hdvx-sat share/bash-completion/completions/hdvx-sim
+        share/zsh/vendor-completions/_hdvx
         share/doc/hdvx/README.md share/doc/hdvx/copyright share/doc/hdvx/changelog.gz
-        share/doc/hdvx/docs/machine-format.md share/doc/hdvx/docs/key-script.md)
+        share/doc/hdvx/docs/machine-format.md share/doc/hdvx/docs/key-script.md
+        share/doc/hdvx/docs/report-format.md share/doc/hdvx/docs/shelf-report.md
+        share/doc/hdvx/docs/report.schema.json share/doc/hdvx/docs/shelf-report.schema.json
+        share/doc/hdvx/docs/record.schema.json)
     for file in "${expected[@]}" "${man_pages[@]/#/share/man/}"; do
         [[ -s $prefix/$file ]] || fail "the install tree lacks $file"
     done
@@ -122,6 +127,10 @@ check_completion()
     done
     offered=$(complete_bash "$prefix" hdvx-sim "$prefix/bin/hdvx-sim" --machine=bad-blocks-o)
     grep -q -x bad-blocks-outer-2 <<<"$offered" || fail "bash does not complete --machine=NAME: $offered"
+    offered=$(complete_bash "$prefix" hdvx-record "$prefix/bin/hdvx-record" --state s.json --machine "")
+    grep -q -x bad-blocks-outer-2 <<<"$offered" || fail "bash does not complete hdvx-record --machine NAME: $offered"
+    offered=$(complete_bash "$prefix" hdvx "$prefix/bin/hdvx" --report r.json --quiet "")
+    grep -q -x S <<<"$offered" || fail "bash does not complete HDVX's S after hdvx's report options: $offered"
     offered=$(complete_bash "$prefix" hdvx-sim "$prefix/bin/hdvx-sim" --speed 2 -- S "")
     [[ $offered == $'C\nQ' || $offered == $'Q\nC' ]] || fail "bash completes HDVX's S with \"$offered\", not Q and C"
 }
@@ -143,6 +152,8 @@ check_package()
     version=$(dpkg-deb -f "$deb" Version)
     [[ $("$root/usr/bin/hdvx-sim" --version | head -1) == "hdvx-sim (HDVX) $version" ]] ||
         fail "the packaged hdvx-sim does not name the package's version $version"
+    [[ $("$root/usr/bin/hdvx-record" --version | head -1) == "hdvx-record (HDVX) $version" ]] ||
+        fail "the packaged hdvx-record does not name the package's version $version"
     status=0
     "$root/usr/bin/hdvx-sim" -- S </dev/null >/dev/null 2>"$work/sim.err" || status=$?
     ((status == 0)) || fail "the packaged hdvx-sim -- S ended with $status: $(cat "$work/sim.err")"

@@ -27,6 +27,32 @@ TEST(TicksAfterMidnightTest, CountsAboutEighteenPointTwoPerSecondAndWrapsAtMidni
     }
 }
 
+struct TickStart {
+    uint32_t tick;
+    int64_t firstNanosecond;  // ceil(tick * 86,400 s / 1,573,040)
+};
+
+// A tick's first nanosecond and the one before it, up to the day's last
+// tick and midnight: the count is exact to the nanosecond.
+TEST(TicksAfterMidnightTest, EachTickStartsAtItsExactNanosecond)
+{
+    const TickStart starts[] = {
+        {1, 54925495},
+        {18, 988658903},
+        {1092, 59978640086},
+        {655434, 36000036616997},
+        {1573039, 86399945074506},
+    };
+    for (const TickStart& start : starts) {
+        EXPECT_EQ(linuxpc::TicksAfterMidnightNanos(start.firstNanosecond), start.tick) << start.tick;
+        EXPECT_EQ(linuxpc::TicksAfterMidnightNanos(start.firstNanosecond - 1), start.tick - 1) << start.tick;
+    }
+    constexpr int64_t kDay = 86400000000000;
+    EXPECT_EQ(linuxpc::TicksAfterMidnightNanos(kDay - 1), 1573039u);
+    EXPECT_EQ(linuxpc::TicksAfterMidnightNanos(kDay), 0u);
+    EXPECT_EQ(linuxpc::TicksAfterMidnightNanos(3 * kDay + 54925495), 1u);
+}
+
 std::tm Tm(int year, int month, int day, int hour, int minute, int second)
 {
     std::tm t{};
