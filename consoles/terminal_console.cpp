@@ -19,10 +19,12 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <utility>
 
 #include "consoles/bios_key_words.h"
 #include "consoles/cp437.h"
 #include "consoles/cp437_narrow.h"
+#include "consoles/terminal_note.h"
 
 namespace consoles {
 
@@ -357,6 +359,9 @@ void TerminalConsole::Close()
     // such as the Linux console, keeps it.
     Refresh();
     m_open = false;
+    if (!m_note.empty()) {
+        ClearTerminalStatusLine();
+    }
     endwin();
     g_terminalTaken = 0;
     ReleaseSignals();
@@ -372,6 +377,16 @@ void TerminalConsole::Close()
     }
 }
 
+void TerminalConsole::SetNote(std::string note)
+{
+    const std::lock_guard<std::mutex> lock(m_terminal);
+    m_note = std::move(note);
+    if (m_open && !m_tooSmall) {
+        DrawTerminalNote(m_note);
+        wrefresh(stdscr);
+    }
+}
+
 void TerminalConsole::SetCursorPosition(int column, int row)
 {
     m_cursorColumn = column;
@@ -382,6 +397,9 @@ void TerminalConsole::HandleResize()
 {
     m_tooSmall = TooSmall();
     werase(stdscr);
+    if (!m_tooSmall) {
+        DrawTerminalNote(m_note);
+    }
     clearok(curscr, TRUE);
     m_shownShape = -1;
     // Mark every cell as changed: the next refresh draws them all.

@@ -48,6 +48,8 @@ public:
     // Gives the terminal back and prints the held standard output.
     void Close();
     const std::string& FailureText() const { return m_failure; }
+    // A line of the launcher's own, kept beside the screen (terminal_note.h).
+    void SetNote(std::string note);
 
     uint8_t* TextBuffer() override { return m_cells; }
     void SetCursorPosition(int column, int row) override;
@@ -106,6 +108,7 @@ private:
     std::string m_heldStdout;
     std::string m_failure;
     std::function<void()> m_waitCheck;
+    std::string m_note;
 };
 
 }  // namespace consoles
