@@ -317,6 +317,10 @@ void TerminalConsole::Close()
         return;
     }
     StopPainter();
+    // The program's last drawing (the screen it clears before its closing
+    // message) reaches the terminal too: one without an alternate screen,
+    // such as the Linux console, keeps it.
+    Refresh();
     m_open = false;
     // ncurses leaves the cursor from where it believes it stands: tell it.
     mvcur(-1, -1, LINES - 1, 0);

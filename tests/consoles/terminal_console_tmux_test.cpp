@@ -155,6 +155,20 @@ TEST_F(TmuxTerminalTest, EightColourTerminalStillShowsBrightTextOnItsBaseColour)
     ExpectTerminalClean();
 }
 
+// The Linux console has no alternate screen: what the program drew last,
+// the blank screen before its closing message, is what stays on it.
+TEST_F(TmuxTerminalTest, TerminalWithoutAlternateScreenKeepsTheLastDrawing)
+{
+    StartDemo("clear", 100, 30, true, "linux");
+    m_tmux->SendKeys("Escape Escape");
+    ASSERT_TRUE(WaitFor("result", "END")) << ReadFile(Path("result"));
+    ExpectTerminalGivenBack();
+    const std::string pane = m_tmux->Pane();
+    EXPECT_NE(pane.find("held-back text"), std::string::npos) << pane;
+    EXPECT_EQ(pane.find("BLINK"), std::string::npos) << pane;
+    EXPECT_EQ(pane.find("SAME"), std::string::npos) << pane;
+}
+
 TEST_F(TmuxTerminalTest, TerminalWithoutColoursIsRefusedWithAClearMessage)
 {
     StartDemo("keys", 100, 30, false, "vt100");

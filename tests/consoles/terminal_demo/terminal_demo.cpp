@@ -1,5 +1,7 @@
 // Draws a known screen through the terminal console and reports what it
-// sees, for the real-terminal test: terminal_demo RESULT_FILE keys|wait.
+// sees, for the real-terminal test: terminal_demo RESULT_FILE keys|clear|wait.
+// "keys" ends after two keys, "clear" blanks the screen after them as a
+// program does before its closing message, "wait" reads keys until killed.
 #include <unistd.h>
 
 #include <cstdio>
@@ -49,12 +51,21 @@ void DrawKnownScreen(consoles::TerminalConsole& console)
     Put(console, 1, 11, bright, sizeof bright, 0x7F);
 }
 
+void Blank(consoles::TerminalConsole& console)
+{
+    uint8_t* cells = console.TextBuffer();
+    for (std::size_t offset = 0; offset < platform::kTextBufferBytes; offset += 2) {
+        cells[offset] = ' ';
+        cells[offset + 1] = 0x07;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: terminal_demo RESULT_FILE keys|wait\n");
+        std::fprintf(stderr, "usage: terminal_demo RESULT_FILE keys|clear|wait\n");
         return 2;
     }
     std::FILE* result = std::fopen(argv[1], "w");
@@ -73,10 +84,14 @@ int main(int argc, char** argv)
     console.DelayMs(10);
     std::fprintf(result, "READY %d\n", static_cast<int>(getpid()));
     std::fflush(result);
-    const bool keys = std::strcmp(argv[2], "keys") == 0;
+    const bool clear = std::strcmp(argv[2], "clear") == 0;
+    const bool keys = clear || std::strcmp(argv[2], "keys") == 0;
     for (int read = 0; !keys || read < 2; ++read) {
         std::fprintf(result, "KEY %04X\n", console.ReadKey());
         std::fflush(result);
+    }
+    if (clear) {
+        Blank(console);
     }
     std::fprintf(result, "END\n");
     std::fclose(result);

@@ -19,6 +19,8 @@
 qemu_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$qemu_dir/../../.." && pwd)
 cache="$root/build/qemu-cache"
+# shellcheck source=../../../scripts/debian.sh
+source "$root/scripts/debian.sh"
 work=""
 max_jobs=4
 selected=()
@@ -75,69 +77,28 @@ parse_command_line() {
 
 # --- what the test needs on the host -----------------------------------------
 
-as_root() {
-    if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
-}
-
-missing_packages() {
-    local p
-    for p in qemu-system-x86 busybox-static cpio tmux xz-utils; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
-    done
-}
-
-# Two runs may start at once, and apt fails rather than wait for its lock.
-ensure_packages() (
-    [[ -n "$(missing_packages)" ]] || exit 0
-    exec 8>"$cache/apt.lock"
-    flock -w 600 8 || exit 1
-    mapfile -t missing < <(missing_packages)
-    ((${#missing[@]})) || exit 0
-    log "installing ${missing[*]}"
-    as_root apt-get update -q >/dev/null &&
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" \
-            >/dev/null
-)
-
-kernel_package() {
-    apt-cache depends linux-image-amd64 2>/dev/null | awk '/Depends: linux-image-[0-9]/ {print $2; exit}'
-}
+ensure_packages() { install_packages "$cache" qemu-system-x86 busybox-static cpio tmux xz-utils; }
 
 # The image of Debian's current kernel package and the given modules (paths
-# under the module tree, without .ko), each as modules/NAME.ko, decompressed
-# (busybox insmod reads no .ko.xz). The package stays in the folder, so that a
-# run asking for other modules unpacks them without a download. Prints the
-# folder. The runs share the cache, so one fills it at a time.
-fetch_kernel() (
-    exec 9>"$cache/kernel.lock"
-    flock -w 600 9 || { log "the kernel cache $cache stays locked"; exit 1; }
-    package=$(kernel_package)
-    if [[ -z "$package" ]]; then
-        as_root apt-get update -q >/dev/null || exit 1
-        package=$(kernel_package)
-    fi
-    [[ -n "$package" ]] || { log "no Debian kernel package found (apt-cache depends linux-image-amd64)"; exit 1; }
-    dir="$cache/$package"
+# under the module tree, without .ko), each as modules/NAME.ko, decompressed.
+# The package stays in the folder, so that a run asking for other modules
+# unpacks them without a download. Prints the folder.
+fetch_kernel() { with_kernel_lock "$cache" unpack_kernel "$@"; }
+
+unpack_kernel() (
+    dir=$(kernel_package_dir "$cache") || exit 1
     missing=()
     [[ -f "$dir/vmlinuz" ]] || missing+=('*/boot/vmlinuz-*')
     for module in "$@"; do
         [[ -f "$dir/modules/$(basename "$module").ko" ]] || missing+=("*/lib/modules/*/kernel/$module.ko*")
     done
     if ((${#missing[@]} == 0)); then echo "$dir"; exit 0; fi
-    find "$cache" -maxdepth 1 -name 'linux-image-*' ! -name "$package" -exec rm -rf {} +
     mkdir -p "$dir/modules"
     tmp=$(mktemp -d "$cache/unpack.XXXXXX")
     trap 'rm -rf "$tmp"' EXIT
     # Files reach the folder by renaming, complete: a run killed half-way
     # leaves nothing that a later run would take as good.
-    if ! compgen -G "$dir/*.deb" >/dev/null; then
-        log "fetching $package"
-        (cd "$tmp" && apt-get download -q -o APT::Sandbox::User=root "$package" >/dev/null) &&
-            mv "$tmp"/*.deb "$dir/" || { log "cannot download $package"; exit 1; }
-    fi
-    dpkg-deb --fsys-tarfile "$dir"/*.deb | tar -x -C "$tmp" --wildcards "${missing[@]}" ||
-        { log "$package lacks some of: ${missing[*]}"; exit 1; }
-    find "$tmp" -name '*.ko.xz' -exec xz -d {} + || { log "cannot decompress the modules of $package"; exit 1; }
+    kernel_extract "$dir" "$tmp" "${missing[@]}" || exit 1
     while IFS= read -r file; do
         target="$dir/modules/$(basename "$file")"
         [[ "$file" == */boot/vmlinuz-* ]] && target="$dir/vmlinuz"
@@ -213,13 +174,15 @@ attach_ahci_disk() {
 # the PIIX3 controller, or ahci with UNIT the port (attach_ahci_disk). An
 # empty MODEL keeps QEMU's own. Each disk is a raw image file DIR/diskN.img,
 # sparse unless the case has prepared it.
+# no_timer_check: on a loaded host, emulated time runs so unevenly that the
+# kernel's IO-APIC timer check fails and it panics before the case starts.
 write_vm_script() {
     local dir=$1 case_name=$2 args=$3; shift 3
     local n=0 disk bus unit model serial
     local -a cmd=(qemu-system-x86_64 -M pc -accel tcg -m 256 -nodefaults -no-reboot -display none
         -chardev "stdio,id=console,signal=off,logfile=$dir/serial.log" -serial chardev:console
         -kernel "$KERNEL" -initrd "$INITRAMFS"
-        -append "console=ttyS0 quiet panic=-1 hdvx_case=$case_name hdvx_args=$args")
+        -append "console=ttyS0 quiet panic=-1 no_timer_check hdvx_case=$case_name hdvx_args=$args")
     for disk in "$@"; do
         IFS=: read -r bus unit model serial <<<"$disk"
         [[ -f "$dir/disk$n.img" ]] || truncate -s 512M "$dir/disk$n.img"
@@ -326,9 +289,15 @@ end_tmux() {
 }
 
 # The pane's text; with "escapes", its attributes and character-set shifts
-# too (tmux marks the line-drawing set with SO and SI).
+# too (tmux marks the line-drawing set with SO and SI). A case that reads the
+# screen elsewhere (the image test: VGA text memory) sets SCREEN_CAPTURE to a
+# command that writes the screen's text into the file it is given.
 capture_screen() {
     local file=$1 escapes=${2:-}
+    if [[ -n "${SCREEN_CAPTURE:-}" ]]; then
+        "$SCREEN_CAPTURE" "$file"
+        return
+    fi
     tmux_cmd capture-pane -p ${escapes:+-e} -t e2e >"$file" 2>/dev/null || true
 }
 

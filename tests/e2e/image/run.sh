@@ -1,0 +1,300 @@
+#!/usr/bin/env bash
+# The boot image (scripts/build-image.sh) on QEMU's emulated PC: booted from
+# CD on BIOS with a KORVANE disk on the PIIX channels and one on AHCI, the
+# screen read from VGA text memory through QEMU's monitor and the keys typed
+# with its sendkey; booted from CD on UEFI (Debian's OVMF) on the serial
+# console; booted from a USB stick on an xHCI controller; and its file
+# listing checked against image/manifest.txt.
+#
+#   run.sh --hdvx FILE --hdvx-sat FILE [--cache DIR] [--work DIR] [--jobs N] [CASE...]
+#
+# Built on the QEMU harness of tests/e2e/qemu/. The last line reads
+# "N passed, N failed".
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../qemu/harness.sh
+source "$here/../qemu/harness.sh"
+programs=(hdvx hdvx-sat)
+parse_command_line "$@"
+
+readonly OVMF_CODE=/usr/share/OVMF/OVMF_CODE_4M.fd
+readonly OVMF_VARS=/usr/share/OVMF/OVMF_VARS_4M.fd
+# The QUICK TEST on QEMU's disk fails with A199 (docs/qemu-drive.md); the
+# suffix comes from the model's character 11 ('2') and the serial's digits.
+readonly PIIX_DISK_FAIL_CODE=A19924
+
+# --- the VMs ---------------------------------------------------------------------
+
+# The disks of every case: a KORVANE drive on the PIIX channels (primary
+# master) and one on AHCI, each a sparse raw image in DIR.
+piix_disk() { attach_ide_disk "$1" disk0 "$2/disk0.img" 0 0 "$KORVANE_NO_RECORD" KV00012347; truncate -s 512M "$2/disk0.img"; }
+ahci_disk() { attach_ahci_disk "$1" disk1 "$2/disk1.img" 0 "$KORVANE_LOG_9E" KV00000555; truncate -s 512M "$2/disk1.img"; }
+
+# Writes DIR/qemu.sh, which boots QEMU with the given options after the
+# common ones; its monitor listens on the fifos DIR/monitor.in and .out.
+write_image_vm() {
+    local dir=$1; shift
+    local -a cmd=(qemu-system-x86_64 -accel tcg -nodefaults -vga std -display none
+        -chardev "pipe,id=monitor,path=$dir/monitor" -mon chardev=monitor,mode=readline "$@")
+    rm -f "$dir/monitor.in" "$dir/monitor.out"
+    mkfifo "$dir/monitor.in" "$dir/monitor.out"
+    {
+        echo "#!/usr/bin/env bash"
+        printf '%q ' exec "${cmd[@]}"
+        echo
+    } >"$dir/qemu.sh"
+    chmod +x "$dir/qemu.sh"
+}
+
+# Starts DIR/qemu.sh in the background for at most LIMIT seconds; the
+# monitor's answers go to DIR/monitor.log. Sets VM_PID.
+start_vm() {
+    local dir=$1 limit=$2
+    timeout -k 5 "$limit" "$dir/qemu.sh" </dev/null >"$dir/qemu.out" 2>"$dir/qemu.err" &
+    VM_PID=$!
+    cat "$dir/monitor.out" >"$dir/monitor.log" &
+}
+
+stop_vm() { kill "$VM_PID" 2>/dev/null || true; wait "$VM_PID" 2>/dev/null || true; }
+
+# One monitor command. The fifo is opened for reading too, so that the write
+# never waits for a QEMU that has not started or has ended.
+monitor() {
+    local fd
+    exec {fd}<>"$1/monitor.in"
+    printf '%s\n' "$2" >&"$fd"
+    exec {fd}>&-
+}
+
+# Types the keys (QEMU key names: spc, ret, esc, down, p ...) on the PS/2 keyboard.
+press() {
+    local dir=$1 key; shift
+    for key in "$@"; do
+        monitor "$dir" "sendkey $key"
+        sleep 0.3
+    done
+}
+
+# The 80 x 25 text of VGA text memory at 0xB8000 into FILE, the character
+# bytes only, printable ASCII as itself and any other byte as '.'.
+vga_capture() {
+    local file=$1 dump="$VM_DIR/vga.bin" waited=0
+    rm -f "$dump"
+    monitor "$VM_DIR" "pmemsave 0xb8000 4000 \"$dump\""
+    while [[ "$(stat -c %s "$dump" 2>/dev/null)" != 4000 ]] && ((waited < 50)); do
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    od -An -v -w160 -tu1 "$dump" 2>/dev/null | awk '{
+        line = ""
+        for (i = 1; i <= NF; i += 2) line = line (($i >= 32 && $i < 127) ? sprintf("%c", $i) : ".")
+        print line
+    }' >"$file"
+}
+
+# A key (down: the second entry) as soon as the boot menu shows, so that its
+# countdown stops: GRUB's clock runs fast on a busy host under TCG.
+stop_menu_countdown() {
+    local dir=$1 waited=0
+    until grep -q "GNU GRUB" "$dir/screen-0.txt" 2>/dev/null; do
+        ((waited < 1200)) || fail "no boot menu within 120 s (see $dir/screen-0.txt)" || return 1
+        sleep 0.1
+        waited=$((waited + 1))
+        vga_capture "$dir/screen-0.txt"
+    done
+    press "$dir" down
+}
+
+# Waits up to LIMIT seconds for the VM to end (power off).
+expect_vm_ended() {
+    local limit=$1 waited=0
+    while kill -0 "$VM_PID" 2>/dev/null && ((waited < limit * 10)); do
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    ! kill -0 "$VM_PID" 2>/dev/null || fail "the PC is still running $limit s after the choice to power it off"
+}
+
+# --- the cases ------------------------------------------------------------------
+
+# BIOS, from CD, the boot menu's pass-through entry: both drives in the list
+# with model and serial, the QUICK TEST of drive 00 to its notice, quit, the
+# end menu, power off.
+case_bios_cdrom() {
+    local dir=$1 status=0
+    VM_DIR=$dir SCREEN_CAPTURE=vga_capture
+    local -a vm=(-M pc -m 256 -cdrom "$ISO")
+    piix_disk vm "$dir"
+    ahci_disk vm "$dir"
+    write_image_vm "$dir" "${vm[@]}"
+    start_vm "$dir" 420
+    bios_cdrom_steps "$dir" || status=1
+    stop_vm
+    return $status
+}
+
+bios_cdrom_steps() {
+    local dir=$1
+    stop_menu_countdown "$dir" || return 1
+    wait_screen "*HDVX at the IDE ports" 20 "$dir/screen-1-boot-menu.txt" || return 1
+    press "$dir" down
+    wait_screen "*HDVX through the kernel's ATA drivers" 20 "$dir/screen-1-boot-menu.txt" || return 1
+    press "$dir" ret
+    wait_screen "D I S C L A I M E R" 180 "$dir/screen-2-disclaimer.txt" || return 1
+    press "$dir" spc
+    wait_screen "Agree" 20 "$dir/screen-3-disclaimer.txt" || return 1
+    press "$dir" ret
+    local list="$dir/screen-4-configuration.txt"
+    wait_screen "Drive 03:" 60 "$list" || return 1
+    expect_screen_line "$list" "Drive 00: +$KORVANE_NO_RECORD +KV00012347 +N/A +N/A" "drive 00 (PIIX)" &&
+        expect_screen_line "$list" "Drive 01: +$KORVANE_LOG_9E +KV00000555 +N/A +N/A" "drive 01 (AHCI)" &&
+        expect_screen_line "$list" "2 KORVANE HDD\(s\) and 0 HDD\(s\) \(Other Supplier\)" "count line" || return 1
+    press "$dir" ret
+    local notice="$dir/screen-5-notice.txt"
+    wait_screen "F A I L" 240 "$notice" || return 1
+    expect_screen_line "$notice" "Error Code  : $PIIX_DISK_FAIL_CODE" "notice code" || return 1
+    press "$dir" ret
+    wait_screen "FAIL     $PIIX_DISK_FAIL_CODE" 30 "$dir/screen-6-configuration.txt" || return 1
+    press "$dir" esc
+    wait_screen "Are you sure you want to quit?" 20 "$dir/screen-7-quit.txt" || return 1
+    press "$dir" ret
+    local end="$dir/screen-8-end-menu.txt"
+    wait_screen "Press R, P or B" 30 "$end" || return 1
+    expect_screen_line "$end" "^Thank you for using HDVX\." "closing message" &&
+        expect_screen_line "$end" "^  P  Power off" "end menu" || return 1
+    press "$dir" p
+    expect_vm_ended 30
+}
+
+# UEFI (OVMF), from CD, the boot menu's serial entry: on a PC with no legacy
+# IDE controller (q35, AHCI only) the image goes through the kernel's
+# drivers; the list, quit, the end menu, reboot.
+case_uefi_serial() {
+    local dir=$1 status=0
+    if [[ ! -f "$OVMF_CODE" ]]; then
+        echo "SKIP: Debian's OVMF is not installed ($OVMF_CODE)"
+        return 0
+    fi
+    TMUX_SOCKET="hdvx-image-$$"
+    cp "$OVMF_VARS" "$dir/ovmf-vars.fd"
+    # q35's own AHCI controller holds the CD and the disk.
+    local -a vm=(-M q35 -m 512 -no-reboot -drive "if=pflash,format=raw,readonly=on,file=$OVMF_CODE"
+        -drive "if=pflash,format=raw,file=$dir/ovmf-vars.fd"
+        -chardev "stdio,id=console,signal=off,logfile=$dir/serial.log" -serial chardev:console -cdrom "$ISO")
+    append_disk_args vm disk0 "$dir/disk0.img" bus=ide.0 "$KORVANE_LOG_9E" KV00000555
+    truncate -s 512M "$dir/disk0.img"
+    write_image_vm "$dir" "${vm[@]}"
+    printf 'set -g status off\nset -g default-terminal screen\n' >"$dir/tmux.conf"
+    # The firmware's console is 100 x 31; HDVX draws in its top left 80 x 25.
+    tmux_cmd -f "$dir/tmux.conf" new-session -d -s e2e -x 100 -y 31 \
+        "timeout --foreground -k 5 300 $dir/qemu.sh 2>$dir/qemu.err; echo ended >$dir/ended; sleep 600"
+    cat "$dir/monitor.out" >"$dir/monitor.log" &
+    uefi_serial_steps "$dir" || status=1
+    tmux_cmd kill-server 2>/dev/null || true
+    return $status
+}
+
+uefi_serial_steps() {
+    local dir=$1 waited=0
+    wait_screen "HDVX on the serial console" 120 "$dir/screen-1-boot-menu.txt" || return 1
+    send_keys Down
+    send_keys Down
+    send_keys Down
+    send_keys Enter
+    wait_screen "D I S C L A I M E R" 180 "$dir/screen-2-disclaimer.txt" || return 1
+    send_keys Space
+    wait_screen "Agree" 20 "$dir/screen-3-disclaimer.txt" || return 1
+    send_keys Enter
+    local list="$dir/screen-4-configuration.txt"
+    wait_screen "Drive 03:" 60 "$list" || return 1
+    expect_screen_line "$list" "Drive 00: +$KORVANE_LOG_9E +KV00000555 +N/A +N/A" "drive 00 (AHCI)" || return 1
+    send_keys Escape
+    wait_screen "Are you sure you want to quit?" 20 "$dir/screen-5-quit.txt" || return 1
+    send_keys Enter
+    local end="$dir/screen-6-end-menu.txt"
+    wait_screen "Press R, P or B" 30 "$end" || return 1
+    expect_screen_line "$end" "Thank you for using HDVX\." "closing message" &&
+        expect_screen_line "$end" "B  Reboot" "end menu" || return 1
+    send_keys b
+    while [[ ! -f "$dir/ended" ]] && ((waited < 300)); do
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    [[ -f "$dir/ended" ]] || fail "the PC is still running 30 s after the choice to reboot it" || return 1
+    tr -d '\r' <"$dir/serial.log" | grep -q "reboot: Restarting system" ||
+        fail "the PC did not reboot (see $dir/serial.log)"
+}
+
+# BIOS, from a USB stick on xHCI (the hybrid image's MBR), the default entry
+# when the menu times out: hdvx at the free legacy IDE ports; the list, quit,
+# run again, quit from the disclaimer, power off.
+case_usb_stick() {
+    local dir=$1 status=0
+    VM_DIR=$dir SCREEN_CAPTURE=vga_capture
+    local -a vm=(-M pc -m 256 -drive "if=none,id=stick,file=$ISO,format=raw,readonly=on" -device qemu-xhci
+        -device usb-storage,drive=stick,bootindex=0)
+    piix_disk vm "$dir"
+    write_image_vm "$dir" "${vm[@]}"
+    start_vm "$dir" 420
+    usb_stick_steps "$dir" || status=1
+    stop_vm
+    return $status
+}
+
+usb_stick_steps() {
+    local dir=$1
+    wait_screen "D I S C L A I M E R" 300 "$dir/screen-1-disclaimer.txt" || return 1
+    press "$dir" spc
+    wait_screen "Agree" 20 "$dir/screen-2-disclaimer.txt" || return 1
+    press "$dir" ret
+    local list="$dir/screen-3-configuration.txt"
+    wait_screen "Drive 03:" 60 "$list" || return 1
+    expect_screen_line "$list" "Drive 00: +$KORVANE_NO_RECORD +KV00012347 +N/A +N/A" "drive 00 (PIIX)" || return 1
+    press "$dir" esc
+    wait_screen "Are you sure you want to quit?" 20 "$dir/screen-4-quit.txt" || return 1
+    press "$dir" ret
+    wait_screen "Press R, P or B" 30 "$dir/screen-5-end-menu.txt" || return 1
+    press "$dir" r
+    wait_screen "D I S C L A I M E R" 30 "$dir/screen-6-disclaimer.txt" || return 1
+    press "$dir" esc
+    wait_screen "Press R, P or B" 30 "$dir/screen-7-end-menu.txt" || return 1
+    press "$dir" p
+    expect_vm_ended 30
+}
+
+# Every file of the image and of its initramfs, and nothing else, as
+# image/manifest.txt lists them (the kernel's version as KERNEL); at most
+# 64 MiB.
+case_manifest() {
+    local dir=$1 size
+    size=$(stat -c %s "$ISO")
+    ((size <= 64 * 1024 * 1024)) || fail "the image has $size bytes, more than 64 MiB" || return 1
+    echo "image size $size bytes"
+    image_listing "$dir" | sort >"$dir/listing.txt" || return 1
+    grep -v '^#' "$root/image/manifest.txt" | sed '/^$/d' | sort >"$dir/manifest.txt"
+    diff -u "$dir/manifest.txt" "$dir/listing.txt" >"$dir/manifest.diff" && return 0
+    echo "FAIL: the image's files differ from image/manifest.txt (- listed only, + in the image only):"
+    sed 's/^/    /' "$dir/manifest.diff"
+    return 1
+}
+
+image_listing() {
+    local dir=$1
+    xorriso -indev "$ISO" -find / -type f 2>/dev/null | sed "s/^'\(.*\)'\$/iso \1/"
+    xorriso -osirrox on -indev "$ISO" -extract /boot/initrd.gz "$dir/initrd.gz" 2>/dev/null ||
+        { echo "FAIL: no /boot/initrd.gz in the image" >&2; return 1; }
+    gzip -dc "$dir/initrd.gz" | cpio -itv --quiet 2>/dev/null | awk '/^-/ {print $NF}' |
+        sed -E 's#^(\./)?#initramfs /#; s#/lib/modules/[^/]+/#/lib/modules/KERNEL/#'
+}
+
+# --- running them ---------------------------------------------------------------
+
+install_packages "$cache" qemu-system-x86 tmux ovmf xorriso cpio ||
+    { echo "FAIL: cannot install qemu-system-x86, tmux, ovmf, xorriso and cpio"; exit 1; }
+((${#selected[@]})) || selected=(bios_cdrom usb_stick uefi_serial manifest)
+ISO="$work/hdvx.iso"
+"$root/scripts/build-image.sh" --hdvx "$hdvx" --hdvx-sat "$hdvx_sat" --cache "$cache" --output "$ISO" >/dev/null ||
+    { echo "FAIL: scripts/build-image.sh could not build the image"; exit 1; }
+log "boot image cases in $work"
+run_cases "${selected[@]}"
