@@ -54,7 +54,9 @@ void TerminalWriter::PutCell(int row, int column, const char* glyph, uint32_t at
 {
     MoveTo(row, column);
     g_collecting = &m_frame;
-    vid_puts(static_cast<attr_t>(attrs), pair, nullptr, Collect);
+    // ncurses keeps the pair among the attributes it last sent: without it
+    // here every cell would look like a change.
+    vid_puts(static_cast<attr_t>(attrs) | static_cast<attr_t>(COLOR_PAIR(pair)), pair, nullptr, Collect);
     g_collecting = nullptr;
     // The terminal's last cell, written with automatic margins on, may
     // scroll the screen: they go off for it where the terminal can say so.
