@@ -3,12 +3,14 @@
 
 #include "app/chdvx.h"
 #include "app/configuration_list.h"
+#include "app/observed_drive.h"
 #include "app/program_entry.h"
 #include "app/result_codes.h"
 #include "app/run_limits.h"
 #include "app/screen_parts.h"
 #include "ata/ata_regs.h"
 #include "platform/platform.h"
+#include "platform/run_observer.h"
 
 namespace {
 
@@ -41,6 +43,11 @@ uint16_t RecordOutcome(CHdvx& app, uint8_t& passed, uint8_t failedStage, uint8_t
     }
     app.RecordResult(0, 1, passedStage, resultcode::kPassed);
     return kExitPassed;
+}
+
+void ObserveDriveZero(const CHdvx& app, platform::ObservedKind kind)
+{
+    platform::Observer().DriveFound(observed::DriveFacts(app, 0, kind));
 }
 
 }  // namespace
@@ -88,15 +95,19 @@ uint16_t CHdvx::CheckDriveZero()
     }
     m_controllerCount = 1;
     if (!ResetAndWait() || !IdentifyOwnDrive()) {
+        ObserveDriveZero(*this, platform::ObservedKind::kNoDrive);
         return kExitDriveUnusable;
     }
     if (!configlist::HasMakerName(m_model)) {
+        ObserveDriveZero(*this, platform::ObservedKind::kOtherSupplier);
         return kExitOtherSupplier;
     }
     RefineFamily();
     if (m_otherSupplier) {
+        ObserveDriveZero(*this, platform::ObservedKind::kNotSupported);
         return kExitUnsupportedModel;
     }
+    ObserveDriveZero(*this, platform::ObservedKind::kSupported);
     DriveRecord& drive = m_driveTable[0];
     drive.kind = configlist::kKindSupported;
     std::memcpy(drive.model, m_model, sizeof drive.model);
@@ -125,6 +136,7 @@ uint16_t CHdvx::TestDriveZero(uint8_t runMode)
 
     uint8_t quick = RunQuickTest(0);
     if (m_userAbort) {
+        platform::Observer().TestAborted(0);
         return kExitQuickAborted;
     }
     uint16_t exitCode = RecordOutcome(*this, quick, resultcode::kQuickFailed, resultcode::kQuickPassed);
@@ -142,6 +154,7 @@ uint16_t CHdvx::TestDriveZero(uint8_t runMode)
     ClearPhaseState();
     uint8_t comprehensive = RunComprehensiveTest(0);
     if (m_userAbort) {
+        platform::Observer().TestAborted(0);
         return kExitComprehensiveAborted;
     }
     exitCode = RecordOutcome(*this, comprehensive, resultcode::kCompFailed, resultcode::kCompPassed);

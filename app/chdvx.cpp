@@ -1,5 +1,7 @@
 #include "app/chdvx.h"
 
+#include "platform/run_observer.h"
+
 CHdvx theApp;
 
 void CHdvx::ClearPhaseState()
@@ -24,14 +26,27 @@ constexpr int kSecondsPerMinute = 60;
 constexpr int kMinutesPerHour = 60;
 constexpr int kHoursPerDay = 24;
 
-uint8_t BcdToValue(uint8_t bcd)
-{
-    return static_cast<uint8_t>((bcd >> 4) * 10 + (bcd & 0x0F));
-}
-
 ClockTime ToClockTime(const RtcTime& time)
 {
-    return {BcdToValue(time.hours), BcdToValue(time.minutes), BcdToValue(time.seconds)};
+    return {CHdvx::FromBcd(time.hours), CHdvx::FromBcd(time.minutes), CHdvx::FromBcd(time.seconds)};
+}
+
+platform::RtcDateBcd ToBcd(const RtcDate& date)
+{
+    return {static_cast<uint8_t>(date.year >> 8), static_cast<uint8_t>(date.year), date.month, date.day};
+}
+
+platform::RtcTimeBcd ToBcd(const RtcTime& time) { return {time.hours, time.minutes, time.seconds}; }
+
+void ObserveTimes(const CHdvx& app, const ClockTime& elapsed)
+{
+    platform::Observer().TestTimed(platform::ObservedTimes{
+        .startDate = ToBcd(app.m_startDate),
+        .startTime = ToBcd(app.m_startTime),
+        .endDate = ToBcd(app.m_endDate),
+        .endTime = ToBcd(app.m_endTime),
+        .elapsed = {elapsed.hours, elapsed.minutes, elapsed.seconds},
+    });
 }
 
 }  // namespace
@@ -65,4 +80,5 @@ void CHdvx::ComputeTestTimes(ClockTime& start, ClockTime& end, ClockTime& elapse
         hours += kHoursPerDay;
     }
     elapsed.hours = static_cast<uint8_t>(hours);
+    ObserveTimes(*this, elapsed);
 }

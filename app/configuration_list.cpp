@@ -6,6 +6,7 @@
 #include "app/result_codes.h"
 #include "app/screen_parts.h"
 #include "ui/drawing.h"
+#include "ui/window_layouts.h"
 
 namespace {
 
@@ -89,22 +90,28 @@ void WriteCountLines(const CHdvx::ConfigurationList& list, uint8_t wide)
 // The refusal of a drive of a family this program does not know.
 void RefuseUnsupportedModel()
 {
-    CDispCtl::ExplodeWindow(13, 11, 54, 8, 10, drawing::kRed, kFrameDouble, drawing::kYellow, 1,
-                            drawing::kYellow, "ERROR", kEdgeNone);
+    layout::ExplodeWindow({.x = 13, .y = 11, .w = 54, .h = 8, .background = drawing::kRed,
+                           .frameStyle = kFrameDouble, .frameColour = drawing::kYellow, .shadow = 1,
+                           .titleColour = drawing::kYellow, .title = "ERROR", .stepDelayMs = 10});
     screen::WriteAt(15, 13, screen::kYellowOnRed,
                     " Cannot perform test on non-supported KORVANE HDD ");
     screen::WriteAt(15, 14, screen::kYellowOnRed,
                     " PLEASE SEARCH FOR A NEW VERSION OF HDVX PROGRAM  ");
-    CDispCtl::DrawButton(35, 16, drawing::kGreen, drawing::kBlack, drawing::kRed,
-                         drawing::kYellow, 38, "OK", 1, 1);
+    layout::DrawButton({.x = 35, .y = 16, .faceBackground = drawing::kGreen,
+                        .labelColour = drawing::kBlack, .surfaceColour = drawing::kRed,
+                        .selectedLabelColour = drawing::kYellow, .labelColumn = 38, .label = "OK",
+                        .shadowMode = 1, .selected = 1});
     screen::WaitEnterOrEsc();
 }
 
 void RefuseWithMessage(const char* message)
 {
-    CDispCtl::MessageBox(message, 1, drawing::kRed, drawing::kWhite, kFrameDouble,
-                         drawing::kYellow, 1, kButtonsOk, drawing::kGreen, drawing::kBlack,
-                         drawing::kYellow, drawing::kYellow, "ERROR", kEdgeNone);
+    layout::ShowMessageBox(
+        message, {.animate = 1, .background = drawing::kRed, .textColour = drawing::kWhite,
+                  .frameStyle = kFrameDouble, .frameColour = drawing::kYellow, .shadow = 1,
+                  .buttonSet = kButtonsOk, .buttonBackground = drawing::kGreen,
+                  .buttonLabelColour = drawing::kBlack, .selectedLabelColour = drawing::kYellow,
+                  .titleColour = drawing::kYellow, .title = "ERROR", .edgeStyle = kEdgeNone});
 }
 
 }  // namespace
@@ -165,10 +172,13 @@ uint8_t ChooseDrive(const CHdvx::ConfigurationList& list, uint8_t wide)
 {
     const int16_t count = static_cast<int16_t>(list.slotCount);
     const int16_t groupSizes[1] = {count};
-    const int16_t answer = CDispCtl::SelectFromList(
-        4, 9, 1, kFrameNone, drawing::kCyan, drawing::kBlack, drawing::kCyan, 0, kListTitle,
-        drawing::kBlue, list.entries, count, static_cast<int16_t>(4 + 2 * wide), 1, groupSizes,
-        drawing::kLightGrey, kEdgeNone, 0, 0, 0);
+    const int16_t answer = layout::SelectFromList(
+        {.x = 4, .y = 9, .animate = 1, .frameStyle = kFrameNone, .background = drawing::kCyan,
+         .itemColour = drawing::kBlack, .frameColour = drawing::kCyan, .shadow = 0,
+         .title = kListTitle, .titleColour = drawing::kBlue, .items = list.entries,
+         .itemCount = count, .visibleRows = static_cast<int16_t>(4 + 2 * wide), .groupCount = 1,
+         .groupSizes = groupSizes, .highlightBackground = drawing::kLightGrey,
+         .edgeStyle = kEdgeNone, .startRow = 0, .firstKeyFlag = 0, .secondKeyFlag = 0});
     return static_cast<uint8_t>(answer);
 }
 
@@ -192,13 +202,17 @@ void CHdvx::ShowConfigurationScreen(const ConfigurationList& list)
     screen::DrawStatusLine();
     DrawKeyHelp();
     const uint8_t wide = m_controllerCount >= 2 ? 1 : 0;
-    DrawWindow(2, 7, 78, static_cast<uint8_t>(9 + 2 * wide), drawing::kCyan, kFrameSingle,
-               drawing::kBlack, 0, drawing::kYellow, "HDD System Configuration", kEdgeNone, 1,
-               drawing::kLightGrey);
-    DrawWindow(static_cast<uint8_t>(10 + wide), static_cast<uint8_t>(17 + 2 * wide),
-               static_cast<uint8_t>(61 - 2 * wide), static_cast<uint8_t>(6 - 2 * wide),
-               drawing::kGreen, kFrameNone, drawing::kYellow, 1, drawing::kBlack, "  ", kEdgeNone,
-               1, drawing::kLightGrey);
+    layout::DrawWindow({.x = 2, .y = 7, .w = 78, .h = static_cast<uint8_t>(9 + 2 * wide),
+                        .background = drawing::kCyan, .frameStyle = kFrameSingle,
+                        .frameColour = drawing::kBlack, .shadow = 0, .titleColour = drawing::kYellow,
+                        .title = "HDD System Configuration", .edgeStyle = kEdgeNone, .fillMode = 1,
+                        .patternColour = drawing::kLightGrey});
+    layout::DrawWindow({.x = static_cast<uint8_t>(10 + wide), .y = static_cast<uint8_t>(17 + 2 * wide),
+                        .w = static_cast<uint8_t>(61 - 2 * wide), .h = static_cast<uint8_t>(6 - 2 * wide),
+                        .background = drawing::kGreen, .frameStyle = kFrameNone,
+                        .frameColour = drawing::kYellow, .shadow = 1, .titleColour = drawing::kBlack,
+                        .title = "  ", .edgeStyle = kEdgeNone, .fillMode = 1,
+                        .patternColour = drawing::kLightGrey});
     WriteCountLines(list, wide);
 }
 
@@ -207,10 +221,8 @@ uint8_t CHdvx::ConfirmQuit()
     screen::DrawDesktop(screen::kDesktopAboveStatus);
     screen::DrawStatusLine();
     DrawYesNoHelp();
-    return MessageBox("Are you sure you want to quit?", 1, drawing::kLightGrey, drawing::kBlue,
-                      kFrameDouble, drawing::kYellow, 1, kButtonsYesNo, drawing::kGreen,
-                      drawing::kBlack, drawing::kYellow, drawing::kYellow, nullptr,
-                      kEdgeNone) == kAnswerYes;
+    return layout::ShowMessageBox("Are you sure you want to quit?", layout::kQuitQuestion) ==
+           kAnswerYes;
 }
 
 void CHdvx::RefuseDrive(uint8_t kind)

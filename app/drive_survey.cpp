@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/configuration_list.h"
+#include "app/observed_drive.h"
 #include "app/run_limits.h"
 #include "app/screen_parts.h"
 #include "platform/platform.h"
@@ -181,6 +182,7 @@ void CHdvx::EnterDrive(ConfigurationList& list, uint8_t position, uint8_t presen
         ClearString(drive.model);
         ClearString(drive.serial);
         ClearString(drive.firmware);
+        platform::Observer().DriveFound(observed::DriveFacts(*this, position, platform::ObservedKind::kNoDrive));
         return;
     }
     if (!configlist::HasMakerName(m_model)) {
@@ -195,6 +197,7 @@ void CHdvx::EnterDrive(ConfigurationList& list, uint8_t position, uint8_t presen
     CopyString(drive.serial, m_serial);
     CopyString(drive.firmware, m_firmware);
     configlist::WriteDriveLine(list.lines[position], position, drive);
+    platform::Observer().DriveFound(observed::DriveFacts(*this, position, observed::KindOf(drive.kind)));
 }
 
 void CHdvx::ShowNoDriveWarning()

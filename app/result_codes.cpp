@@ -5,6 +5,7 @@
 #include "app/chdvx.h"
 #include "diagnostics/failure_analysis.h"
 #include "diagnostics/test_screen.h"
+#include "platform/run_observer.h"
 #include "smart/smart_results.h"
 
 namespace {
@@ -28,6 +29,7 @@ void CHdvx::RecordResult(uint8_t position, uint8_t passed, uint8_t stage, uint8_
         entry.verdict = passed == 1 ? kVerdictPass : kVerdictFail;
     }
     ComputeCodeSuffix(position);
+    platform::Observer().ResultRecorded(position, entry.resultCode, entry.codeSuffix, entry.verdict);
 }
 
 void CHdvx::ComputeCodeSuffix(uint8_t position)

@@ -8,7 +8,9 @@
 #include "app/screen_parts.h"
 #include "app/test_notices.h"
 #include "diagnostics/failure_analysis.h"
+#include "platform/run_observer.h"
 #include "ui/drawing.h"
+#include "ui/window_layouts.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ void CHdvx::TestSelectedDrive(uint8_t position)
         return;
     }
     if (m_securityStatus & kSecurityLocked) {
+        platform::Observer().DriveLocked(position);
         RefuseLockedDrive();
         return;
     }
@@ -69,13 +72,16 @@ void CHdvx::ClearSnapshots()
 
 void CHdvx::RefuseLockedDrive()
 {
-    ExplodeWindow(13, 11, 54, 9, 10, drawing::kRed, kFrameDouble, drawing::kYellow, 1,
-                  drawing::kYellow, "ERROR", kEdgeNone);
+    layout::ExplodeWindow({.x = 13, .y = 11, .w = 54, .h = 9, .background = drawing::kRed,
+                           .frameStyle = kFrameDouble, .frameColour = drawing::kYellow, .shadow = 1,
+                           .titleColour = drawing::kYellow, .title = "ERROR", .stepDelayMs = 10});
     screen::WriteAt(15, 13, screen::kYellowOnRed, " This drive is in the security locked mode,");
     screen::WriteAt(15, 14, screen::kYellowOnRed, " Please unlock the drive, disable security, and");
     screen::WriteAt(15, 15, screen::kYellowOnRed, " continue diagnostic testing.");
-    DrawButton(35, 17, drawing::kGreen, drawing::kBlack, drawing::kRed, drawing::kYellow, 38, "OK",
-               1, 1);
+    layout::DrawButton({.x = 35, .y = 17, .faceBackground = drawing::kGreen,
+                        .labelColour = drawing::kBlack, .surfaceColour = drawing::kRed,
+                        .selectedLabelColour = drawing::kYellow, .labelColumn = 38, .label = "OK",
+                        .shadowMode = 1, .selected = 1});
     screen::WaitEnterOrEsc();
 }
 
@@ -88,6 +94,7 @@ uint8_t CHdvx::RunQuickStage(uint8_t position, TestFlowFlags& flags)
     drive.tested = 1;
     flags.quickResult = RunQuickTest(position);
     if (m_userAbort) {
+        platform::Observer().TestAborted(position);
         drive.tested = 0;
         return 0;
     }
@@ -151,6 +158,7 @@ void CHdvx::RunComprehensiveStage(uint8_t position, TestFlowFlags& flags)
     const DriveRecord& drive = m_driveTable[position];
     flags.comprehensiveResult = RunComprehensiveTest(position);
     if (m_userAbort) {
+        platform::Observer().TestAborted(position);
         return;
     }
     RecordComprehensiveOutcome(position, flags);

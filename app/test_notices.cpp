@@ -12,6 +12,7 @@ namespace {
 enum class Detail : uint8_t { kNone, kCode, kModel, kNumber };
 
 struct NoticeLayout {
+    notice::Notice which;
     const char* title;
     uint8_t colour;
     const char* const* lines;
@@ -104,32 +105,51 @@ constexpr const char* kComprehensivePassedLines[] = {
 };
 
 template <std::size_t N>
-constexpr NoticeLayout Layout(const char* title, uint8_t colour, const char* const (&lines)[N],
-                              uint8_t ask, Detail detail, uint8_t detailRow)
+constexpr NoticeLayout Layout(notice::Notice which, const char* title, uint8_t colour,
+                              const char* const (&lines)[N], uint8_t ask, Detail detail,
+                              uint8_t detailRow)
 {
-    return {title, colour, lines, static_cast<uint8_t>(N), ask, detail, detailRow};
+    return {which, title, colour, lines, static_cast<uint8_t>(N), ask, detail, detailRow};
 }
 
 constexpr uint8_t kOk = 0;
 constexpr uint8_t kYesNo = 1;
 
-// Indexed by notice::Notice.
+// Indexed by notice::Notice: each row names its notice, and a row out of
+// place stops the build.
 constexpr NoticeLayout kNotices[] = {
-    Layout(kFail, drawing::kRed, kSaveFailureLines, kOk, Detail::kCode, 12),
-    Layout(kFail, drawing::kRed, kQuickFailedLines, kOk, Detail::kCode, 12),
-    Layout(kWarning, drawing::kDarkGrey, kQuickBadBlockLines, kYesNo, Detail::kCode, 11),
-    Layout(kWarning, drawing::kDarkGrey, kRestorationDeclinedLines, kOk, Detail::kNone, 0),
-    Layout(kFail, drawing::kRed, kNotRestoredLines, kOk, Detail::kNone, 0),
-    Layout(kPass, drawing::kGreen, kOfferPassedLines, kYesNo, Detail::kNumber, 14),
-    Layout(kPass, drawing::kGreen, kQuickOnlyRestoredLines, kOk, Detail::kNone, 0),
-    Layout(kPass, drawing::kGreen, kQuickOnlyLines, kOk, Detail::kNone, 0),
-    Layout(kFail, drawing::kRed, kComprehensiveFailedLines, kOk, Detail::kCode, 12),
-    Layout(kWarning, drawing::kDarkGrey, kComprehensiveBadBlockLines, kYesNo, Detail::kCode, 11),
-    Layout(kPass, drawing::kGreen, kComprehensiveRestoredLines, kOk, Detail::kModel, 13),
-    Layout(kPass, drawing::kGreen, kComprehensivePassedRestoredLines, kOk, Detail::kModel, 13),
-    Layout(kPass, drawing::kGreen, kComprehensivePassedLines, kOk, Detail::kModel, 14),
+    Layout(notice::kSaveFailed, kFail, drawing::kRed, kSaveFailureLines, kOk, Detail::kCode, 12),
+    Layout(notice::kQuickFailed, kFail, drawing::kRed, kQuickFailedLines, kOk, Detail::kCode, 12),
+    Layout(notice::kQuickBadBlock, kWarning, drawing::kDarkGrey, kQuickBadBlockLines, kYesNo,
+           Detail::kCode, 11),
+    Layout(notice::kRestorationDeclined, kWarning, drawing::kDarkGrey, kRestorationDeclinedLines, kOk,
+           Detail::kNone, 0),
+    Layout(notice::kNotRestored, kFail, drawing::kRed, kNotRestoredLines, kOk, Detail::kNone, 0),
+    Layout(notice::kComprehensiveOffer, kPass, drawing::kGreen, kOfferPassedLines, kYesNo,
+           Detail::kNumber, 14),
+    Layout(notice::kQuickOnlyRestored, kPass, drawing::kGreen, kQuickOnlyRestoredLines, kOk,
+           Detail::kNone, 0),
+    Layout(notice::kQuickOnly, kPass, drawing::kGreen, kQuickOnlyLines, kOk, Detail::kNone, 0),
+    Layout(notice::kComprehensiveFailed, kFail, drawing::kRed, kComprehensiveFailedLines, kOk,
+           Detail::kCode, 12),
+    Layout(notice::kComprehensiveBadBlocks, kWarning, drawing::kDarkGrey, kComprehensiveBadBlockLines, kYesNo,
+           Detail::kCode, 11),
+    Layout(notice::kComprehensiveRestored, kPass, drawing::kGreen, kComprehensiveRestoredLines, kOk,
+           Detail::kModel, 13),
+    Layout(notice::kComprehensivePassedRestored, kPass, drawing::kGreen, kComprehensivePassedRestoredLines, kOk,
+           Detail::kModel, 13),
+    Layout(notice::kComprehensivePassed, kPass, drawing::kGreen, kComprehensivePassedLines, kOk,
+           Detail::kModel, 14),
 };
+constexpr bool EveryRowInItsPlace()
+{
+    for (std::size_t i = 0; i < std::size(kNotices); ++i) {
+        if (kNotices[i].which != i) return false;
+    }
+    return true;
+}
 static_assert(std::size(kNotices) == notice::kComprehensivePassed + 1);
+static_assert(EveryRowInItsPlace(), "kNotices rows must follow the order of notice::Notice");
 
 uint8_t ShowLayout(const NoticeLayout& layout, const char* const* lines, const DriveRecord& drive,
                    uint16_t number)

@@ -18,6 +18,7 @@
 #include "consoles/headless_console.h"
 #include "machines/sim/machine_description.h"
 #include "machines/sim/sim_machine.h"
+#include "platform/forwarding_machine.h"
 #include "platform/platform.h"
 
 namespace {
@@ -48,67 +49,52 @@ struct PortAccess {
 };
 
 // Forwards everything to the simulated PC and notes the port accesses.
-class RecordingMachine : public platform::Machine {
+class RecordingMachine : public platform::ForwardingMachine {
 public:
-    explicit RecordingMachine(platform::Machine& target) : m_target(target) {}
+    explicit RecordingMachine(platform::Machine& target) : ForwardingMachine(target) {}
 
     const std::vector<PortAccess>& Accesses() const { return m_accesses; }
 
     uint8_t InByte(uint16_t port) override
     {
         Note(PortAccess::kIn8, port, 0);
-        return m_target.InByte(port);
+        return Target().InByte(port);
     }
     uint16_t InWord(uint16_t port) override
     {
         Note(PortAccess::kIn16, port, 0);
-        return m_target.InWord(port);
+        return Target().InWord(port);
     }
     uint32_t InDword(uint16_t port) override
     {
         Note(PortAccess::kIn32, port, 0);
-        return m_target.InDword(port);
+        return Target().InDword(port);
     }
     void OutByte(uint16_t port, uint8_t value) override
     {
         Note(PortAccess::kOut8, port, value);
-        m_target.OutByte(port, value);
+        Target().OutByte(port, value);
     }
     void OutWord(uint16_t port, uint16_t value) override
     {
         Note(PortAccess::kOut16, port, value);
-        m_target.OutWord(port, value);
+        Target().OutWord(port, value);
     }
     void OutDword(uint16_t port, uint32_t value) override
     {
         Note(PortAccess::kOut32, port, value);
-        m_target.OutDword(port, value);
+        Target().OutDword(port, value);
     }
     void InsDwords(uint16_t port, uint32_t* dest, uint32_t count) override
     {
         Note(PortAccess::kIns, port, count);
-        m_target.InsDwords(port, dest, count);
+        Target().InsDwords(port, dest, count);
     }
     void OutsDwords(uint16_t port, const uint32_t* src, uint32_t count) override
     {
         Note(PortAccess::kOuts, port, count);
-        m_target.OutsDwords(port, src, count);
+        Target().OutsDwords(port, src, count);
     }
-
-    uint32_t BiosTicks() override { return m_target.BiosTicks(); }
-    platform::RtcDateBcd ReadRtcDate() override { return m_target.ReadRtcDate(); }
-    platform::RtcTimeBcd ReadRtcTime() override { return m_target.ReadRtcTime(); }
-    platform::PciFindResult PciFindClass(uint32_t classCode, uint16_t index) override
-    {
-        return m_target.PciFindClass(classCode, index);
-    }
-    uint8_t GetVideoMode() override { return m_target.GetVideoMode(); }
-    void SetVideoMode(uint8_t mode) override { m_target.SetVideoMode(mode); }
-    uint8_t WindowsCheck() override { return m_target.WindowsCheck(); }
-    platform::DosVersion GetDosVersion() override { return m_target.GetDosVersion(); }
-    int64_t CalendarTime() override { return m_target.CalendarTime(); }
-    void* Allocate(std::size_t bytes) override { return m_target.Allocate(bytes); }
-    void Release(void* block) override { m_target.Release(block); }
 
 private:
     void Note(PortAccess::Kind kind, uint16_t port, uint32_t value)
@@ -116,7 +102,6 @@ private:
         m_accesses.push_back({kind, port, value});
     }
 
-    platform::Machine& m_target;
     std::vector<PortAccess> m_accesses;
 };
 

@@ -1,7 +1,24 @@
+# A library's include root is a tree of links to the folders (or single
+# headers) it may use and nothing else, so that an include of any other folder
+# is not found and the build stops. Includes keep their spelling ("ata/cata.h").
+function(hdvx_include_view name)
+  set(root ${CMAKE_BINARY_DIR}/include_views/${name})
+  file(REMOVE_RECURSE ${root})
+  foreach(path IN LISTS ARGN)
+    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${path})
+      message(FATAL_ERROR "${name} is to see ${path}, which does not exist")
+    endif()
+    get_filename_component(parent ${root}/${path} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${path} ${root}/${path} SYMBOLIC)
+  endforeach()
+  target_include_directories(${name} PRIVATE ${root})
+endfunction()
+
 # One static library per group of source folders, found by glob so that a new
-# file needs no edit here.
+# file needs no edit here. SEES names what its sources may include.
 function(hdvx_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;APP_FILES_FROM;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;APP_FILES_FROM;DEPENDS;SEES" ${ARGN})
   set(srcs)
   foreach(dir IN LISTS ARG_SOURCES)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
@@ -18,6 +35,9 @@ function(hdvx_library name)
     add_library(${name} STATIC ${srcs})
   else()
     add_library(${name} INTERFACE)
+  endif()
+  if(srcs)
+    hdvx_include_view(${name} ${ARG_SEES})
   endif()
   if(ARG_DEPENDS)
     get_target_property(type ${name} TYPE)

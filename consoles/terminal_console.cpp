@@ -89,7 +89,17 @@ void RestoreFromSignal(int signalNumber)
             WriteAll(STDOUT_FILENO, g_heldStdout->data(), g_heldStdout->size());
         }
     }
-    // The handler was reset on entry: the signal now takes its usual course.
+    // The handler was reset on entry. A handler installed before this one
+    // (one that releases what the launcher holds) runs next; otherwise the
+    // signal takes its usual course.
+    for (std::size_t i = 0; i < kSignalCount; ++i) {
+        const struct sigaction& previous = g_previousActions[i];
+        const bool handled = (previous.sa_flags & SA_SIGINFO) != 0 ||
+                             (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN);
+        if (kRestoreSignals[i] == signalNumber && handled) {
+            sigaction(signalNumber, &previous, nullptr);
+        }
+    }
     raise(signalNumber);
 }
 

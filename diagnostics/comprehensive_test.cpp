@@ -1,6 +1,7 @@
 #include "app/chdvx.h"
 #include "diagnostics/smart_verdict.h"
 #include "diagnostics/test_screen.h"
+#include "platform/run_observer.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ uint8_t RowOf(ComprehensiveItem item) { return static_cast<uint8_t>(kFirstItemRo
 
 uint8_t CHdvx::RunComprehensiveTest(uint8_t position)
 {
+    platform::Observer().TestStarted(position, platform::ObservedTest::kComprehensive);
     DrawTestScreen(position, "COMPREHENSIVE TEST", kIntroRow, kComprehensiveLabels,
                    kComprehensiveItemCount, kFirstItemRow, diag::kComprehensiveBarRow);
     StampClock(diag::kSlotStart);

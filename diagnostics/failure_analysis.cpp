@@ -1,7 +1,11 @@
 // Failure analysis of a test command: the drive's error information decides
 // between a bad block kept on the list and a failure that ends the test.
+#include <algorithm>
+#include <iterator>
+
 #include "app/chdvx.h"
 #include "diagnostics/failure_analysis.h"
+#include "platform/run_observer.h"
 
 namespace {
 
@@ -52,6 +56,18 @@ void PutTaskFile(const Regs& regs, bool lba48, uint8_t* b)
         b[kByteLbaMidHob] = regs.lbaMidHob;
         b[kByteLbaHighHob] = regs.lbaHighHob;
     }
+}
+
+void ObserveBadBlock(uint8_t index, const RegSnapshot& issued, const RegSnapshot& returned, uint8_t key,
+                     uint8_t code)
+{
+    platform::ObservedBadBlock block;
+    block.listIndex = index;
+    std::copy(std::begin(issued.bytes), std::end(issued.bytes), block.issued);
+    std::copy(std::begin(returned.bytes), std::end(returned.bytes), block.returned);
+    block.senseKey = key;
+    block.senseCode = code;
+    platform::Observer().BadBlockKept(block);
 }
 
 }  // namespace
@@ -129,6 +145,7 @@ uint8_t CHdvx::AnalyseFailure()
     }
     m_issuedRegs[m_snapshotCount] = issued;
     m_returnedRegs[m_snapshotCount] = returned;
+    ObserveBadBlock(m_snapshotCount, issued, returned, key, code);
     ++m_badBlockCount;
     ++m_snapshotCount;
     if (m_snapshotCount < diag::kBadBlockListSize) return 1;

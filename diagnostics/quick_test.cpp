@@ -7,6 +7,7 @@
 #include "app/chdvx.h"
 #include "diagnostics/smart_verdict.h"
 #include "diagnostics/test_screen.h"
+#include "platform/run_observer.h"
 
 namespace diag {
 
@@ -117,6 +118,7 @@ OuterScan TimedOuterScan(CHdvx& app)
 
 uint8_t CHdvx::RunQuickTest(uint8_t position)
 {
+    platform::Observer().TestStarted(position, platform::ObservedTest::kQuick);
     DrawTestScreen(position, "QUICK TEST", kIntroRow, kQuickLabels, kQuickItemCount,
                    kFirstItemRow, diag::kQuickBarRow);
     StampClock(diag::kSlotStart);

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "app/chdvx.h"
+#include "platform/run_observer.h"
 #include "record/test_record.h"
 #include "ui/drawing.h"
 
@@ -97,6 +98,7 @@ uint8_t CHdvx::RestoreBadBlocks()
         }
         PaintSegment(k, SegmentWidth(blocks));
         m_returnedRegs[k].bytes[record::kSnapRestored] = 1;
+        platform::Observer().BadBlockRestored(k);
     }
     return SetFeature(ata::kFeatureEnableLookAhead, 0) &&
                    SetFeature(ata::kFeatureEnableWriteCache, 0)

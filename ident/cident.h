@@ -14,6 +14,8 @@ public:
     void ParseIdentify();
     // Maker check and supported-model search on m_modelKey.
     void MatchModel();
+    // Sets m_capacityUnaddressable and rejects a KORVANE drive it applies to.
+    void RejectUnaddressableCapacity(bool unaddressable);
 
     uint16_t m_cylinders = 0;
     uint16_t m_heads = 0;
@@ -49,4 +51,8 @@ public:
     char m_modelKey[25] = {};
     uint16_t m_family = 0;
     uint8_t m_otherSupplier = 0;
+    // 1 = the 48-bit sector count (words 100-103) needs more than the 32-bit
+    // LBAs the tests address; such a drive is never tested (m_otherSupplier
+    // is set), since a verdict would cover only part of it.
+    uint8_t m_capacityUnaddressable = 0;
 };

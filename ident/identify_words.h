@@ -35,6 +35,8 @@ inline constexpr uint32_t kIdCommandEnabled1 = 85;
 inline constexpr uint32_t kIdCommandEnabled2 = 86;
 inline constexpr uint32_t kIdUltraDma = 88;
 inline constexpr uint32_t kIdLba48Capacity = 100;
+// Words 100-103 hold the 48-bit sector count; these two its upper half.
+inline constexpr uint32_t kIdLba48CapacityHigh = 102;
 inline constexpr uint32_t kIdSecurityStatus = 128;
 // The vendor byte is the low byte of this word.
 inline constexpr uint32_t kIdVendorWord = 144;

@@ -34,6 +34,18 @@ void CopyAtaString(char (&dest)[N], const uint8_t* data, uint32_t firstWord)
 
 }  // namespace
 
+// A drive larger than 32-bit LBAs reach would pass its COMPREHENSIVE TEST
+// on the low part alone: a KORVANE drive of that size counts as a model this
+// version does not support.
+void CIdent::RejectUnaddressableCapacity(bool unaddressable)
+{
+    m_capacityUnaddressable = unaddressable ? 1 : 0;
+    if (unaddressable && m_otherSupplier == 0) {
+        m_otherSupplier = 1;
+        m_family = 0;
+    }
+}
+
 void CIdent::ParseIdentify()
 {
     const uint8_t* data = m_readBuf;
@@ -59,9 +71,10 @@ void CIdent::ParseIdentify()
     m_currentCapacity = Dword(data, kIdCurrentCapacity);
     m_multipleSetting = Word(data, kIdMultipleSetting);
     // The validity bits of word 83 are not consulted: drives that set bit 10
-    // are trusted to fill words 100-101. Words 102-103 are beyond 32 bits.
+    // are trusted to fill words 100-103.
     const bool lba48 = (Word(data, kIdCommandSet2) & kCommandSet2Lba48) != 0;
     m_capacity = Dword(data, lba48 ? kIdLba48Capacity : kIdLbaCapacity);
+    RejectUnaddressableCapacity(lba48 && Dword(data, kIdLba48CapacityHigh) != 0);
     m_multiwordDma = Word(data, kIdMultiwordDma);
     m_pioModes = Word(data, kIdPioModes);
     m_minDmaCycle = Word(data, kIdMinDmaCycle);

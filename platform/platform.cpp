@@ -16,9 +16,6 @@ void Install(Machine* machine, Console* console)
     g_console = console;
 }
 
-Machine& CurrentMachine() { return *g_machine; }
-Console& CurrentConsole() { return *g_console; }
-
 uint8_t InByte(uint16_t port) { return g_machine->InByte(port); }
 uint16_t InWord(uint16_t port) { return g_machine->InWord(port); }
 uint32_t InDword(uint16_t port) { return g_machine->InDword(port); }

@@ -97,8 +97,6 @@ public:
 };
 
 void Install(Machine* machine, Console* console);
-Machine& CurrentMachine();
-Console& CurrentConsole();
 
 // Ports.
 uint8_t InByte(uint16_t port);

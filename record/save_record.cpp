@@ -3,6 +3,7 @@
 
 #include "app/chdvx.h"
 #include "diagnostics/test_screen.h"
+#include "platform/run_observer.h"
 #include "record/test_record.h"
 
 namespace {
@@ -82,23 +83,25 @@ bool HostLogIsOurs(const CHdvx& app)
     return std::all_of(log, log + kRecordBytes, [](uint8_t b) { return b == 0; });
 }
 
-// 1 written and read back unchanged, or a foreign host log left alone; 0 a
-// log command failed or the read-back differs.
-uint8_t WriteAndVerifyLog(CHdvx& app)
+using SaveOutcome = platform::ObservedSave;
+
+// A foreign host log is left alone, and counts as success for the caller.
+
+SaveOutcome WriteAndVerifyLog(CHdvx& app)
 {
     if (app.m_logAddress == kHostSpecificLog) {
         if (!IssueLogCommand(app, ata::kSmartReadLog, kProtocolPioIn)) {
-            return 0;
+            return SaveOutcome::kFailed;
         }
         if (!HostLogIsOurs(app)) {
-            return 1;
+            return SaveOutcome::kForeignLogLeft;
         }
     }
     if (!IssueLogCommand(app, ata::kSmartWriteLog, kProtocolPioOut) ||
         !IssueLogCommand(app, ata::kSmartReadLog, kProtocolPioIn)) {
-        return 0;
+        return SaveOutcome::kFailed;
     }
-    return app.CompareBuffers(0, 0, kRecordBytes) == 0 ? 1 : 0;
+    return app.CompareBuffers(0, 0, kRecordBytes) == 0 ? SaveOutcome::kWritten : SaveOutcome::kFailed;
 }
 
 }  // namespace
@@ -106,6 +109,7 @@ uint8_t WriteAndVerifyLog(CHdvx& app)
 uint8_t CHdvx::SaveRecord(uint8_t position)
 {
     if (m_logAddress == 0) {
+        platform::Observer().RecordSaved(position, m_logAddress, platform::ObservedSave::kNotKept);
         return 1;
     }
     return WriteTestRecord(position);
@@ -122,7 +126,8 @@ uint8_t CHdvx::WriteTestRecord(uint8_t position)
 
     m_useExplicitCount = 1;
     m_explicitCount = kLogSectors;
-    const uint8_t result = WriteAndVerifyLog(*this);
+    const platform::ObservedSave outcome = WriteAndVerifyLog(*this);
     m_useExplicitCount = 0;
-    return result;
+    platform::Observer().RecordSaved(position, m_logAddress, outcome);
+    return outcome == platform::ObservedSave::kFailed ? 0 : 1;
 }

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs what building and testing HDVX needs on a Debian machine.
 set -euo pipefail
-packages=(g++ cmake ninja-build libgtest-dev nlohmann-json3-dev libncurses-dev tmux)
+# clang-14 and its runtimes build the fuzz targets; e2fsprogs and dmsetup
+# give the loop-disk tests of hdvx-sat a file system and a stacked device.
+packages=(g++ cmake ninja-build libgtest-dev nlohmann-json3-dev libncurses-dev tmux python3-jsonschema
+          clang-14 libclang-rt-14-dev e2fsprogs dmsetup)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# test.sh [--no-qemu]: builds HDVX twice (plain, and with AddressSanitizer +
-# UndefinedBehaviorSanitizer) and runs every test in both builds. The tests on
-# QEMU's emulated PC are left out with --no-qemu, or with HDVX_QEMU_E2E=OFF in
-# the environment. The last line sums up both builds.
+# test.sh [--no-qemu] [--no-fuzz]: builds HDVX twice (plain, and with
+# AddressSanitizer + UndefinedBehaviorSanitizer) and runs every test in both
+# builds, then builds the fuzz targets (clang) and runs each a short, fixed
+# number of executions. The tests on QEMU's emulated PC are left out with
+# --no-qemu, or with HDVX_QEMU_E2E=OFF in the environment; the fuzz targets
+# with --no-fuzz, or HDVX_FUZZ_TESTS=OFF. The last line sums it all up.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 qemu=${HDVX_QEMU_E2E:-ON}
+fuzz=${HDVX_FUZZ_TESTS:-ON}
 for argument in "$@"; do
   case $argument in
     --no-qemu) qemu=OFF ;;
-    *) echo "test.sh: unknown argument $argument (use --no-qemu)" >&2; exit 2 ;;
+    --no-fuzz) fuzz=OFF ;;
+    *) echo "test.sh: unknown argument $argument (use --no-qemu, --no-fuzz)" >&2; exit 2 ;;
   esac
 done
 case $qemu in
@@ -43,6 +47,21 @@ build_and_test() {
   return $status
 }
 
+# The fuzz targets and a short run of each; prints "fuzz targets: N of N
+# without a finding" or why not into the file named by $1.
+build_and_fuzz() {
+  local result=$1 dir="$root/build/fuzz" output status=0
+  if ! "$root/scripts/build.sh" "$dir" -DHDVX_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14; then
+    echo "fuzz targets: build failed" >"$result"
+    return 1
+  fi
+  output=$("$root/fuzz/run.sh" "$dir" --jobs "$jobs") || status=1
+  echo "$output"
+  echo "fuzz targets: $(grep -c 'no finding' <<<"$output") of $(grep -c '^fuzz ' <<<"$output") without a finding" \
+    >"$result"
+  return $status
+}
+
 status=0
 results=$(mktemp)
 trap 'rm -f "$results" "$results".*' EXIT
@@ -52,7 +71,13 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   build_and_test "sanitizer build" "$root/build/asan" "$results.asan" \
   -DCMAKE_BUILD_TYPE=Debug -DHDVX_SANITIZE=ON || status=1
 
+if [ "$fuzz" = ON ]; then
+  build_and_fuzz "$results.fuzz" || status=1
+else
+  echo "fuzz targets left out" >"$results.fuzz"
+fi
+
 verdict=$([ $status -eq 0 ] && echo PASS || echo FAIL)
 qemu_note=$([ "$qemu" = OFF ] && echo "; QEMU tests left out" || echo "")
-echo "test.sh: $verdict: $(cat "$results.plain"); $(cat "$results.asan")$qemu_note"
+echo "test.sh: $verdict: $(cat "$results.plain"); $(cat "$results.asan")$qemu_note; $(cat "$results.fuzz")"
 exit $status

@@ -1,13 +1,11 @@
 #include "app/chdvx.h"
 #include "ident/family_lookup.h"
+#include "platform/run_observer.h"
 
 namespace {
 
-enum class SmartStatus : uint8_t {
-    kUnavailable,  // ENABLE OPERATIONS or RETURN STATUS failed
-    kGood,
-    kThresholdExceeded,
-};
+// kUnavailable: ENABLE OPERATIONS or RETURN STATUS failed.
+using SmartStatus = platform::ObservedSmartStatus;
 
 SmartStatus ReturnStatus(CSmart& drive)
 {
@@ -22,11 +20,30 @@ SmartStatus ReturnStatus(CSmart& drive)
     return SmartStatus::kGood;
 }
 
+SmartStatus ObservedReturnStatus(CSmart& drive, platform::ObservedSmartCheck check)
+{
+    const SmartStatus status = ReturnStatus(drive);
+    platform::Observer().SmartStatusRead(check, status);
+    return status;
+}
+
+// Attribute and threshold entries pair by position, as the check reads them.
+void ObserveAttributes(const CSmart& drive)
+{
+    platform::ObservedSmartAttribute attributes[smart::kTableEntries];
+    for (uint32_t i = 0; i < smart::kTableEntries; ++i) {
+        const SmartAttribute& attribute = drive.m_attributes[i];
+        attributes[i] = {attribute.id, attribute.flags, attribute.current, attribute.worst,
+                         drive.m_thresholds[i].threshold};
+    }
+    platform::Observer().SmartAttributesRead(attributes, smart::kTableEntries);
+}
+
 }  // namespace
 
 uint8_t CHdvx::PreSmartCheck()
 {
-    if (ReturnStatus(*this) == SmartStatus::kThresholdExceeded) {
+    if (ObservedReturnStatus(*this, platform::ObservedSmartCheck::kPre) == SmartStatus::kThresholdExceeded) {
         return smart::kThresholdExceeded;
     }
     return smart::kCheckPassed;
@@ -34,7 +51,7 @@ uint8_t CHdvx::PreSmartCheck()
 
 uint8_t CHdvx::PostSmartCheck()
 {
-    const SmartStatus status = ReturnStatus(*this);
+    const SmartStatus status = ObservedReturnStatus(*this, platform::ObservedSmartCheck::kPost);
     if (status == SmartStatus::kThresholdExceeded) {
         return smart::kThresholdExceeded;
     }
@@ -45,6 +62,7 @@ uint8_t CHdvx::PostSmartCheck()
     if (read != smart::kAttributesRead) {
         return read;
     }
+    ObserveAttributes(*this);
     // Attribute and threshold entries pair by position, not by id.
     for (uint32_t i = 0; i < smart::kTableEntries; ++i) {
         if ((m_attributes[i].flags & smart::kFlagPreFailure) != 0 &&

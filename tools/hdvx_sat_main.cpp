@@ -17,21 +17,32 @@
 
 #include "consoles/headless_console.h"
 #include "consoles/terminal_console.h"
+#include "launch/printable_text.h"
 #include "machines/sat/device_opening.h"
 #include "machines/sat/sat_machine.h"
 #include "machines/sat/sat_options.h"
 #include "platform/platform.h"
+#include "report/launcher_reporting.h"
+#include "shelf/shelf_command.h"
 #include "tools/run_hdvx.h"
+#include "tools/sat_shelf.h"
+#include "tools/shelf_child.h"
 
 namespace {
 
 constexpr const char* kName = "hdvx-sat";
 
 struct Run {
+    // The disks stay held until the process ends, on every way out.
+    std::vector<sat::DiskHold> holds;
     std::unique_ptr<sat::SatMachine> machine;
     std::unique_ptr<consoles::HeadlessConsole> headless;
     std::unique_ptr<consoles::TerminalConsole> terminal;
     platform::Console* console = nullptr;
+    // A child of a shelf run: where its screen goes, and the console feeding it.
+    std::optional<int> screenFeed;
+    ShelfChildScreen feeding;
+    std::unique_ptr<report::LauncherReporting> reporting;
 };
 
 // Never destroyed: HDVX's application object may still release heap blocks
@@ -40,7 +51,7 @@ Run* g_run = nullptr;
 
 [[noreturn]] void LauncherError(const std::string& message)
 {
-    std::fprintf(stderr, "%s: %s\n", kName, message.c_str());
+    std::fprintf(stderr, "%s: %s\n", kName, launch::Printable(message).c_str());
     std::exit(sat::kLauncherError);
 }
 
@@ -49,13 +60,16 @@ void CloseTerminal()
     if (g_run->terminal) {
         g_run->terminal->Close();
     }
+    if (const std::string error = g_run->reporting->Finish(); !error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
+    }
     std::fflush(stdout);
 }
 
 [[noreturn]] void NoKeyboard(const std::string& where)
 {
     std::fprintf(stderr, "%s: HDVX waits for a key, but standard input is not a terminal: %s\n", kName,
-                 where.c_str());
+                 launch::Printable(where).c_str());
     std::exit(sat::kNoKeyboard);
 }
 
@@ -69,12 +83,12 @@ void MakeHeadlessConsole(Run& run)
         [&machine] { return machine.CommandCount(); },
     };
     run.headless = std::make_unique<consoles::HeadlessConsole>(
-        std::move(feed), [](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
-        NoKeyboard);
-    run.console = run.headless.get();
+        ShelfChildKeys(run.screenFeed, std::move(feed)),
+        [](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }, NoKeyboard);
+    run.console = ShelfChildConsole(run.screenFeed, *run.headless, run.feeding);
 }
 
-std::vector<std::unique_ptr<sat::PassThroughTransport>> OpenDevices(const sat::SatOptions& options)
+std::vector<std::unique_ptr<sat::PassThroughTransport>> OpenDevices(Run& run, const sat::SatOptions& options)
 {
     const sat::SystemPaths paths;
     std::vector<std::unique_ptr<sat::PassThroughTransport>> transports;
@@ -84,28 +98,53 @@ std::vector<std::unique_ptr<sat::PassThroughTransport>> OpenDevices(const sat::S
             LauncherError(opened.error);
         }
         transports.push_back(std::move(opened.transport));
+        run.holds.push_back(std::move(opened.hold));
     }
     return transports;
+}
+
+void StartReporting(Run& run, const sat::SatOptions& options, int argc, char** argv)
+{
+    run.reporting = std::make_unique<report::LauncherReporting>(
+        report::ReportingOptions{options.reportFile, options.quiet});
+    report::RunContext context;
+    context.program = kName;
+    context.commandLine.assign(argv, argv + argc);
+    context.hdvxArguments = options.hdvxArguments;
+    context.machine = {{"kind", "pass-through"}, {"devices", options.devices}};
+    if (const std::string refusal = run.reporting->Start(std::move(context)); !refusal.empty()) {
+        LauncherError(refusal);
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const sat::SatOptionsParse parse = sat::ParseSatOptions(argc, argv);
+    if (const std::optional<int> shelfStatus = RunSatShelf(argc, argv)) {
+        return *shelfStatus;
+    }
+    const shelf::ChildLinkParse link = shelf::TakeChildLink(argc, argv);
+    if (!link.error.empty()) {
+        LauncherError(link.error);
+    }
+    const shelf::ArgumentList arguments(link.arguments);
+    const sat::SatOptionsParse parse = sat::ParseSatOptions(arguments.Count(), arguments.Values());
     if (parse.options.help) {
-        std::fputs(sat::SatUsage().c_str(), stdout);
+        std::fputs((sat::SatUsage() + shelf::ShelfUsage(true, "DEVICE")).c_str(), stdout);
         return 0;
     }
     if (!parse.error.empty()) {
-        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kName, parse.error.c_str(), kName);
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kName, launch::Printable(parse.error).c_str(), kName);
         return sat::kLauncherError;
     }
 
     g_run = new Run;
     Run& run = *g_run;
-    run.machine = std::make_unique<sat::SatMachine>(OpenDevices(parse.options));
-    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    run.screenFeed = link.feedFd;
+    StartReporting(run, parse.options, argc, argv);
+    run.machine = std::make_unique<sat::SatMachine>(OpenDevices(run, parse.options));
+    if (!run.screenFeed && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
         run.terminal = std::make_unique<consoles::TerminalConsole>();
         if (!run.terminal->Open()) {
             LauncherError("the terminal cannot be used: " + run.terminal->FailureText());
@@ -118,5 +157,7 @@ int main(int argc, char** argv)
     std::atexit(CloseTerminal);
     platform::Install(run.machine.get(), run.console);
 
-    std::exit(RunHdvx(parse.options.hdvxArguments));
+    const int exitCode = RunHdvx(parse.options.hdvxArguments);
+    run.reporting->Ended(exitCode);
+    std::exit(exitCode);
 }

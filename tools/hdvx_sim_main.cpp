@@ -7,10 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,18 +18,25 @@
 #include "consoles/screen_dump.h"
 #include "consoles/terminal_console.h"
 #include "launch/end_signals.h"
+#include "launch/input_file.h"
 #include "launch/output_file.h"
+#include "launch/printable_text.h"
 #include "machines/sim/builtin_machines.h"
 #include "machines/sim/command_trace.h"
 #include "machines/sim/drive_state_file.h"
 #include "machines/sim/key_script.h"
 #include "machines/sim/launcher_options.h"
 #include "machines/sim/machine_description.h"
+#include "machines/sim/machine_source.h"
 #include "machines/sim/scripted_keyboard.h"
 #include "machines/sim/sim_machine.h"
 #include "machines/sim/wall_clock_pacer.h"
 #include "platform/platform.h"
+#include "report/launcher_reporting.h"
+#include "shelf/shelf_command.h"
 #include "tools/run_hdvx.h"
+#include "tools/shelf_child.h"
+#include "tools/sim_shelf.h"
 
 namespace {
 
@@ -45,8 +50,12 @@ struct Run {
     std::unique_ptr<consoles::TerminalConsole> terminal;
     platform::Console* console = nullptr;
     std::unique_ptr<consoles::CheckedConsole> checked;
+    // A child of a shelf run: where its screen goes, and the console feeding it.
+    std::optional<int> screenFeed;
+    ShelfChildScreen feeding;
     std::unique_ptr<sim::WallClockPacer> pacer;
     std::FILE* trace = nullptr;
+    std::unique_ptr<report::LauncherReporting> reporting;
     bool screenWritten = false;
     bool finished = false;
 };
@@ -55,28 +64,24 @@ struct Run {
 // through the machine after the launcher's exit handler has run.
 Run* g_run = nullptr;
 
-[[noreturn]] void UsageError(const std::string& message)
+// Messages quote paths, field names and tokens as given: shown escaped.
+void PrintError(const std::string& message)
 {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kName, message.c_str(), kName);
-    std::exit(sim::kLauncherUsageError);
+    std::fprintf(stderr, "%s: %s\n", kName, launch::Printable(message).c_str());
 }
 
-std::optional<std::string> ReadFile(const std::string& path)
+[[noreturn]] void UsageError(const std::string& message)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    PrintError(message);
+    std::fprintf(stderr, "Try '%s --help'.\n", kName);
+    std::exit(sim::kLauncherUsageError);
 }
 
 void WriteFile(const std::string& path, const std::string& text)
 {
     const std::string error = launch::WriteAtomically(path, text);
     if (!error.empty()) {
-        std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
+        PrintError(error);
     }
 }
 
@@ -90,17 +95,9 @@ void ListMachines()
 
 sim::MachineDescription LoadMachine(const std::string& nameOrFile)
 {
-    std::string json;
-    if (const sim::BuiltinMachine* builtin = sim::FindBuiltinMachine(nameOrFile)) {
-        json = builtin->json;
-    } else if (std::optional<std::string> text = ReadFile(nameOrFile)) {
-        json = std::move(*text);
-    } else {
-        UsageError("option --machine: no built-in machine and no readable file named " + nameOrFile);
-    }
-    sim::DescriptionParse parse = sim::ParseMachineDescription(json);
+    sim::DescriptionParse parse = sim::LoadMachineSource(nameOrFile);
     if (!parse.error.empty()) {
-        UsageError("option --machine " + nameOrFile + ": " + parse.error);
+        UsageError("option --machine " + parse.error);
     }
     return std::move(parse.machine);
 }
@@ -111,11 +108,11 @@ std::vector<sim::ScriptedKey> LoadKeys(const sim::LauncherOptions& options)
     std::string option = "--keys";
     if (options.keyFile) {
         option = "--key-file";
-        std::optional<std::string> text = ReadFile(*options.keyFile);
-        if (!text) {
-            UsageError("option --key-file: cannot read " + *options.keyFile);
+        launch::InputFile file = launch::ReadInputFile(*options.keyFile);
+        if (!file.error.empty()) {
+            UsageError("option --key-file " + file.error);
         }
-        script = std::move(*text);
+        script = std::move(file.text);
     } else if (options.keys) {
         script = *options.keys;
     }
@@ -124,6 +121,21 @@ std::vector<sim::ScriptedKey> LoadKeys(const sim::LauncherOptions& options)
         UsageError("option " + option + ": " + parse.error);
     }
     return std::move(parse.keys);
+}
+
+void StartReporting(Run& run, int argc, char** argv)
+{
+    run.reporting = std::make_unique<report::LauncherReporting>(
+        report::ReportingOptions{run.options.reportFile, run.options.quiet});
+    const bool builtin = sim::FindBuiltinMachine(run.options.machine) != nullptr;
+    report::RunContext context;
+    context.program = kName;
+    context.commandLine.assign(argv, argv + argc);
+    context.hdvxArguments = run.options.hdvxArguments;
+    context.machine = {{"kind", "simulated"}, {builtin ? "builtin" : "file", run.options.machine}};
+    if (const std::string refusal = run.reporting->Start(std::move(context)); !refusal.empty()) {
+        UsageError(refusal);
+    }
 }
 
 void FinishRun()
@@ -136,19 +148,22 @@ void FinishRun()
     if (run.terminal) {
         run.terminal->Close();
     }
+    if (const std::string error = run.reporting ? run.reporting->Finish() : std::string(); !error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
+    }
     if (run.options.screenFile && !run.screenWritten) {
         WriteFile(*run.options.screenFile, consoles::ScreenDump(run.console->TextBuffer()));
         if (run.options.screenAtCommand) {
             std::fprintf(stderr, "%s: the drives executed %llu commands, not %llu: %s shows the final screen\n",
                          kName, static_cast<unsigned long long>(run.machine->CommandCount()),
                          static_cast<unsigned long long>(*run.options.screenAtCommand),
-                         run.options.screenFile->c_str());
+                         launch::Printable(*run.options.screenFile).c_str());
         }
     }
     if (run.options.stateFile) {
         const std::string error = sim::SaveDriveStates(*run.machine, *run.options.stateFile);
         if (!error.empty()) {
-            std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
+            PrintError(error);
         }
     }
     if (run.trace != nullptr) {
@@ -191,13 +206,13 @@ void CheckOutputFiles(const sim::LauncherOptions& options)
     const sim::ScriptedKey* next = g_run->keyboard->Next();
     if (next == nullptr) {
         std::fprintf(stderr, "%s: no key left in the key script while the program waits for a key: %s\n", kName,
-                     where.c_str());
+                     launch::Printable(where).c_str());
     } else {
         std::fprintf(stderr,
                      "%s: the key script's next key waits for %llu drive commands (%llu executed) while the "
                      "program waits for a key: %s\n",
                      kName, static_cast<unsigned long long>(next->afterCommands),
-                     static_cast<unsigned long long>(g_run->keyboard->Commands()), where.c_str());
+                     static_cast<unsigned long long>(g_run->keyboard->Commands()), launch::Printable(where).c_str());
     }
     std::fprintf(stderr,
                  "%s: dialogs drop keys typed ahead: hold a key until the program waits for it with @wait "
@@ -219,8 +234,9 @@ void MakeHeadlessConsole(Run& run, std::vector<sim::ScriptedKey> keys)
         [&keyboard] { return keyboard.Commands(); },
     };
     run.headless = std::make_unique<consoles::HeadlessConsole>(
-        std::move(feed), [&machine](uint32_t ms) { machine.Clock().Advance(uint64_t{ms} * 1000); }, OutOfKeys);
-    run.console = run.headless.get();
+        ShelfChildKeys(run.screenFeed, std::move(feed)),
+        [&machine](uint32_t ms) { machine.Clock().Advance(uint64_t{ms} * 1000); }, OutOfKeys);
+    run.console = ShelfChildConsole(run.screenFeed, *run.headless, run.feeding);
 }
 
 bool WantsTerminal(const sim::LauncherOptions& options)
@@ -290,12 +306,20 @@ void PaceToWallClock(Run& run)
 
 int main(int argc, char** argv)
 {
-    const sim::LauncherParse parse = sim::ParseLauncherOptions(argc, argv);
+    if (const std::optional<int> shelfStatus = RunSimShelf(argc, argv)) {
+        return *shelfStatus;
+    }
+    const shelf::ChildLinkParse link = shelf::TakeChildLink(argc, argv);
+    if (!link.error.empty()) {
+        UsageError(link.error);
+    }
+    const shelf::ArgumentList arguments(link.arguments);
+    const sim::LauncherParse parse = sim::ParseLauncherOptions(arguments.Count(), arguments.Values());
     if (!parse.error.empty()) {
         UsageError(parse.error);
     }
     if (parse.options.help) {
-        std::fputs(sim::LauncherUsage().c_str(), stdout);
+        std::fputs((sim::LauncherUsage() + shelf::ShelfUsage(false, "MACHINE")).c_str(), stdout);
         return 0;
     }
     if (parse.options.listMachines) {
@@ -307,6 +331,7 @@ int main(int argc, char** argv)
     g_run = new Run;
     Run& run = *g_run;
     run.options = parse.options;
+    run.screenFeed = link.feedFd;
     CheckOutputFiles(run.options);
     run.machine = std::make_unique<sim::SimMachine>(LoadMachine(run.options.machine));
     std::vector<sim::ScriptedKey> keys = LoadKeys(run.options);
@@ -316,6 +341,7 @@ int main(int argc, char** argv)
             UsageError("option --state: " + error);
         }
     }
+    StartReporting(run, argc, argv);
     ObserveCommands(run);
 
     if (WantsTerminal(run.options)) {
@@ -340,5 +366,6 @@ int main(int argc, char** argv)
 
     const int exitCode = RunHdvx(run.options.hdvxArguments);
     EndOnCaughtSignal();
+    run.reporting->Ended(exitCode);
     std::exit(exitCode);
 }

@@ -68,8 +68,6 @@ void PutCharacter(uint8_t character)
 
 namespace console {
 
-uint8_t CurrentAttribute() { return g_attribute; }
-
 void WriteAt(int x, int y, uint8_t character)
 {
     if (x == kColumns && y == kRows) {

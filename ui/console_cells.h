@@ -5,9 +5,6 @@
 
 namespace console {
 
-// The attribute later writes use.
-uint8_t CurrentAttribute();
-
 // Writes one character in the current attribute at (x, y) through the
 // cursor. The last cell of the screen is stored directly, so that filling it
 // never scrolls; cells outside the screen are not written.

@@ -1,6 +1,7 @@
 #include "app/chdvx.h"
 #include "platform/platform.h"
 #include "ui/drawing.h"
+#include "ui/window_layouts.h"
 #include "ui/keys.h"
 #include "ui/status_keys.h"
 
@@ -16,13 +17,13 @@ uint8_t CHdvx::PollAbortKey()
     if (saved != nullptr) {
         SaveScreen(saved);
     }
-    DrawWindow(1, 25, 80, 1, drawing::kLightGrey, kFrameNone, 0, 0, 0, nullptr, kEdgeNone, 1,
-               drawing::kLightGrey);
+    layout::DrawWindow({.x = 1, .y = 25, .w = 80, .h = 1, .background = drawing::kLightGrey,
+                        .frameStyle = kFrameNone, .frameColour = 0, .shadow = 0, .titleColour = 0,
+                        .title = nullptr, .edgeStyle = kEdgeNone, .fillMode = 1,
+                        .patternColour = drawing::kLightGrey});
     statuskeys::WriteYesNoKeys();
     const BoxAnswer answer =
-        MessageBox("Are you sure you want to quit?", 1, drawing::kLightGrey, drawing::kBlue,
-                   kFrameDouble, drawing::kYellow, 1, kButtonsYesNo, drawing::kGreen,
-                   drawing::kBlack, drawing::kYellow, drawing::kYellow, nullptr, kEdgeNone);
+        layout::ShowMessageBox("Are you sure you want to quit?", layout::kQuitQuestion);
     if (saved != nullptr) {
         RestoreScreen(saved);
         platform::Release(saved);

@@ -1,5 +1,6 @@
 #include "app/chdvx.h"
 #include "ui/drawing.h"
+#include "ui/window_layouts.h"
 #include "ui/keys.h"
 #include "ui/status_keys.h"
 
@@ -115,8 +116,10 @@ void WriteHighlights(const Highlight (&highlights)[N])
 
 void DrawDisclaimerButton(const DisclaimerButton& b, bool selected)
 {
-    CDispCtl::DrawButton(b.face, kButtonRow, drawing::kGreen, drawing::kBlack, drawing::kCyan,
-                         drawing::kYellow, b.labelColumn, b.label, 1, selected ? 1 : 0);
+    layout::DrawButton({.x = b.face, .y = kButtonRow, .faceBackground = drawing::kGreen,
+                        .labelColour = drawing::kBlack, .surfaceColour = drawing::kCyan,
+                        .selectedLabelColour = drawing::kYellow, .labelColumn = b.labelColumn,
+                        .label = b.label, .shadowMode = 1, .selected = selected ? uint8_t{1} : uint8_t{0}});
 }
 
 uint8_t PressDisclaimerButton(const DisclaimerButton& b)
@@ -124,9 +127,11 @@ uint8_t PressDisclaimerButton(const DisclaimerButton& b)
     CDispCtl::MoveCursor(b.face, kButtonRow);
     CDispCtl::SetTextAttr(kPressedSurfaceAttr);
     CDispCtl::PutString(" ");
-    CDispCtl::DrawButton(static_cast<uint8_t>(b.face + 1), kButtonRow, drawing::kGreen,
-                         drawing::kBlack, drawing::kCyan, drawing::kYellow,
-                         static_cast<uint8_t>(b.labelColumn + 1), b.label, 0, 1);
+    layout::DrawButton({.x = static_cast<uint8_t>(b.face + 1), .y = kButtonRow,
+                        .faceBackground = drawing::kGreen, .labelColour = drawing::kBlack,
+                        .surfaceColour = drawing::kCyan, .selectedLabelColour = drawing::kYellow,
+                        .labelColumn = static_cast<uint8_t>(b.labelColumn + 1), .label = b.label,
+                        .shadowMode = 0, .selected = 1});
     CDispCtl::DelayMs(kPressDelayMs);
     return b.answer;
 }
@@ -208,8 +213,10 @@ uint8_t CHdvx::ShowDisclaimer()
     statuskeys::WriteAt(8, statuskeys::kKeyNameAttr, "Space");
     statuskeys::WriteAt(31, statuskeys::kKeyNameAttr, "ESC");
     FlushKeys();
-    ExplodeWindow(5, 6, 71, 18, kOpenStepMs, drawing::kCyan, kFrameDouble, drawing::kWhite, 1,
-                  drawing::kYellow, "D I S C L A I M E R", kEdgeNone);
+    layout::ExplodeWindow({.x = 5, .y = 6, .w = 71, .h = 18, .background = drawing::kCyan,
+                           .frameStyle = kFrameDouble, .frameColour = drawing::kWhite, .shadow = 1,
+                           .titleColour = drawing::kYellow, .title = "D I S C L A I M E R",
+                           .edgeStyle = kEdgeNone, .stepDelayMs = kOpenStepMs});
     WritePage(kPageOne);
     WriteHighlights(kPageOneHighlights);
     if (!ReadPageOne()) {

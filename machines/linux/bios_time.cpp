@@ -2,20 +2,19 @@
 
 #include <cmath>
 
+#include "platform/packed_bcd.h"
+
 namespace linuxpc {
 
 namespace {
+
+using platform::ToPackedBcd;
 
 constexpr int kTmBaseYear = 1900;
 constexpr int kCenturyYears = 100;
 constexpr int kSecondsPerHour = 3600;
 constexpr int kSecondsPerMinute = 60;
 constexpr double kNanosecondsPerSecond = 1e9;
-
-uint8_t Bcd(int value)
-{
-    return static_cast<uint8_t>((value / 10) << 4 | (value % 10));
-}
 
 double Seconds(const timespec& time)
 {
@@ -49,12 +48,13 @@ uint32_t TicksAfterMidnight(double seconds)
 platform::RtcDateBcd BcdDate(const std::tm& local)
 {
     const int year = local.tm_year + kTmBaseYear;
-    return {Bcd(year / kCenturyYears), Bcd(year % kCenturyYears), Bcd(local.tm_mon + 1), Bcd(local.tm_mday)};
+    return {ToPackedBcd(year / kCenturyYears), ToPackedBcd(year % kCenturyYears), ToPackedBcd(local.tm_mon + 1),
+            ToPackedBcd(local.tm_mday)};
 }
 
 platform::RtcTimeBcd BcdTime(const std::tm& local)
 {
-    return {Bcd(local.tm_hour), Bcd(local.tm_min), Bcd(local.tm_sec)};
+    return {ToPackedBcd(local.tm_hour), ToPackedBcd(local.tm_min), ToPackedBcd(local.tm_sec)};
 }
 
 TickClock::TickClock()

@@ -64,28 +64,6 @@ std::filesystem::path DevicePath(const GuardPaths& paths, const std::string& dev
     return std::filesystem::path(paths.pciDevices) / device;
 }
 
-bool IsMassStorage(const GuardPaths& paths, const std::string& device)
-{
-    std::ifstream file(DevicePath(paths, device) / "class");
-    std::string text;
-    if (!(file >> text)) {
-        return false;
-    }
-    try {
-        return (std::stoul(text, nullptr, 16) >> kBaseClassShift) == kMassStorageBaseClass;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-// The driver bound to the device, from its sysfs link; empty when none is.
-std::string BoundDriver(const GuardPaths& paths, const std::string& device)
-{
-    std::error_code error;
-    const std::filesystem::path target = std::filesystem::read_symlink(DevicePath(paths, device) / "driver", error);
-    return error ? std::string() : target.filename().string();
-}
-
 // The nearest enclosing range owned by a PCI device; empty at the top.
 std::string OwningDevice(const std::vector<IoPortEntry>& entries, const IoPortEntry& entry)
 {
@@ -129,6 +107,27 @@ std::string Hex4(uint32_t value)
 }
 
 }  // namespace
+
+bool IsMassStorage(const GuardPaths& paths, const std::string& device)
+{
+    std::ifstream file(DevicePath(paths, device) / "class");
+    std::string text;
+    if (!(file >> text)) {
+        return false;
+    }
+    try {
+        return (std::stoul(text, nullptr, 16) >> kBaseClassShift) == kMassStorageBaseClass;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string BoundDriver(const GuardPaths& paths, const std::string& device)
+{
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(DevicePath(paths, device) / "driver", error);
+    return error ? std::string() : target.filename().string();
+}
 
 GuardVerdict CheckPortsFree(const GuardPaths& paths)
 {

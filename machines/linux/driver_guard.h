@@ -36,6 +36,13 @@ struct GuardVerdict {
 
 GuardVerdict CheckPortsFree(const GuardPaths& paths);
 
+// Whether the PCI device (its address under pciDevices) is a mass-storage
+// controller, by its class code.
+bool IsMassStorage(const GuardPaths& paths, const std::string& device);
+
+// The driver bound to the device, from its sysfs link; empty when none is.
+std::string BoundDriver(const GuardPaths& paths, const std::string& device);
+
 // What the user is told when the verdict forbids starting; empty when it
 // allows it.
 std::string RefusalText(const GuardVerdict& verdict);

@@ -77,26 +77,43 @@ StatResult StatNode(const std::string& path)
     return result;
 }
 
+// Empty when the disk is held, or when what holds it is a use the user
+// accepted; else the refusal.
+std::string HoldOrAccept(const std::string& path, const std::string& disk, const SatOptions& options,
+                         const SystemPaths& paths, DiskHold& hold)
+{
+    HoldAttempt attempt = HoldDisk(disk, paths);
+    if (attempt.hold.Holds()) {
+        hold = std::move(attempt.hold);
+        return SafetyRefusal(path, disk, options, paths);
+    }
+    if (!attempt.busy) {
+        return IsPermissionError(attempt.openError) ? NoPermission(path) : path + ": " + attempt.error;
+    }
+    return SafetyRefusal(path, disk, options, paths, true);
+}
+
 }  // namespace
 
 std::string SafetyRefusal(const std::string& path, const std::string& disk, const SatOptions& options,
-                          const SystemPaths& paths)
+                          const SystemPaths& paths, bool heldElsewhere)
 {
-    if (!options.allowMounted) {
-        const std::vector<std::string> uses = FindMountedUses(disk, paths);
-        if (!uses.empty()) {
-            return path + ": in use by this system (" + Joined(uses) +
-                   "). HDVX writes to the drive; unmount first, or add " + kAllowMountedOption +
-                   " to risk the data on it";
-        }
+    const std::vector<std::string> uses = FindMountedUses(disk, paths);
+    if (!options.allowMounted && !uses.empty()) {
+        return path + ": in use by this system (" + Joined(uses) +
+               "). HDVX writes to the drive; unmount first, or add " + kAllowMountedOption +
+               " to risk the data on it";
     }
-    if (!options.allowMember) {
-        const std::vector<std::string> holders = FindHolders(disk, paths);
-        if (!holders.empty()) {
-            return path + ": part of a RAID or LVM set (" + Joined(holders) +
-                   "). HDVX writes to the drive; stop the set first, or add " + kAllowMemberOption +
-                   " to risk the data on it";
-        }
+    const std::vector<std::string> holders = FindHolders(disk, paths);
+    if (!options.allowMember && !holders.empty()) {
+        return path + ": part of a RAID or LVM set (" + Joined(holders) +
+               "). HDVX writes to the drive; stop the set first, or add " + kAllowMemberOption +
+               " to risk the data on it";
+    }
+    if (heldElsewhere && !options.allowMounted && uses.empty() && holders.empty()) {
+        return path + ": in use: the kernel reports the disk held (a file system mounted in another mount "
+                      "namespace, swap, or a program that holds it). HDVX writes to the drive; release it "
+                      "first, or add " + std::string(kAllowMountedOption) + " to risk the data on it";
     }
     return "";
 }
@@ -136,7 +153,7 @@ OpenedDevice OpenDevice(const std::string& path, const SatOptions& options, cons
         return opened;
     }
     if (!identity.disk.empty()) {
-        opened.error = SafetyRefusal(path, identity.disk, options, paths);
+        opened.error = HoldOrAccept(path, identity.disk, options, paths, opened.hold);
         if (!opened.error.empty()) {
             return opened;
         }
@@ -148,6 +165,10 @@ OpenedDevice OpenDevice(const std::string& path, const SatOptions& options, cons
         return opened;
     }
     auto transport = std::make_unique<SgIoTransport>(fd);
+    if (!IsCheckedNode(fd, stat.node)) {
+        opened.error = path + ": was replaced by another device while it was checked";
+        return opened;
+    }
     const ProbeAnswer probe = ProbeIdentify(*transport);
     switch (probe.result) {
     case ProbeResult::kAtaDrive:

@@ -12,6 +12,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kScsiGenericClass = "scsi_generic";
+constexpr const char* kScsiBus = "scsi";
+// Stacks deeper than this (dm over dm over ...) are not followed further.
+constexpr int kMaxStackDepth = 8;
 constexpr char kOctalEscape = '\\';
 constexpr std::size_t kOctalDigits = 3;
 
@@ -36,6 +39,53 @@ bool Exists(const fs::path& path)
     return fs::exists(path, error);
 }
 
+bool HasScsiDevice(const fs::path& sysDir)
+{
+    const std::optional<fs::path> subsystem = Resolved(sysDir / "device/subsystem");
+    return subsystem && subsystem->filename() == kScsiBus;
+}
+
+// The disks at the bottom of a stacked device (device mapper, md), each
+// partition given as its disk.
+void CollectBaseDisks(const fs::path& sysDir, std::vector<std::string>& disks, int depth)
+{
+    std::error_code error;
+    bool stacked = false;
+    if (depth < kMaxStackDepth) {
+        for (const fs::directory_entry& slave : fs::directory_iterator(sysDir / "slaves", error)) {
+            if (const std::optional<fs::path> target = Resolved(slave.path())) {
+                stacked = true;
+                CollectBaseDisks(*target, disks, depth + 1);
+            }
+        }
+    }
+    if (stacked || depth == 0) {
+        return;
+    }
+    const fs::path disk = Exists(sysDir / "partition") ? sysDir.parent_path() : sysDir;
+    if (std::ranges::find(disks, disk.filename().string()) == disks.end()) {
+        disks.push_back(disk.filename().string());
+    }
+}
+
+// SG_IO on a stacked device reaches a disk below it whose other partitions
+// were never looked at; a loop, NVMe or virtio disk has no translation.
+std::string NotScsiDisk(const DeviceNode& node, const fs::path& sysDir)
+{
+    std::vector<std::string> disks;
+    CollectBaseDisks(sysDir, disks, 0);
+    std::sort(disks.begin(), disks.end());
+    std::string text = node.path + ": is not a disk with a SCSI device behind it";
+    if (disks.empty()) {
+        return text + " (SATA and USB disks have one; loop, NVMe and virtual disks do not)";
+    }
+    std::string names;
+    for (const std::string& disk : disks) {
+        names += (names.empty() ? "/dev/" : ", /dev/") + disk;
+    }
+    return text + " but a device stacked on " + names + "; give a whole disk itself";
+}
+
 DiskIdentity BlockDisk(const DeviceNode& node, const SystemPaths& paths)
 {
     const std::optional<fs::path> sysDir = Resolved(fs::path(paths.sysRoot) / "dev/block" / NumberName(node));
@@ -45,6 +95,9 @@ DiskIdentity BlockDisk(const DeviceNode& node, const SystemPaths& paths)
     if (Exists(*sysDir / "partition")) {
         const std::string disk = sysDir->parent_path().filename().string();
         return {"", node.path + ": is a partition, not a whole disk; give the disk itself (/dev/" + disk + ")"};
+    }
+    if (!HasScsiDevice(*sysDir)) {
+        return {"", NotScsiDisk(node, *sysDir)};
     }
     return {sysDir->filename().string(), ""};
 }

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "launch/report_option.h"
+
 namespace sat {
 
 SatOptionsParse ParseSatOptions(int argc, const char* const* argv)
@@ -21,6 +23,13 @@ SatOptionsParse ParseSatOptions(int argc, const char* const* argv)
             options.allowMember = true;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
+        } else if (argument == "--quiet") {
+            options.quiet = true;
+        } else if (launch::IsReportOption(argument)) {
+            parse.error = launch::TakeReportOption(argc, argv, i, options.reportFile);
+            if (!parse.error.empty()) {
+                return parse;
+            }
         } else if (argument.starts_with("-")) {
             parse.error = "unknown option " + std::string(argument);
             return parse;
@@ -59,6 +68,10 @@ std::string SatUsage()
            "      test a disk with a mounted file system or active swap on it\n"
            "  " + kAllowMemberOption + "\n"
            "      test a disk that is part of a RAID (md) or LVM / device-mapper set\n"
+           "  --report FILE\n"
+           "      at exit, write the JSON report of the run (docs/report-format.md)\n"
+           "  --quiet\n"
+           "      no verdict line per tested drive on standard error\n"
            "  -h, --help   this text\n"
            "\n"
            "Needs root (or read-write access to the device nodes). Exit status: HDVX's, or 2\n"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct SatOptions {
     bool allowMounted = false;
     bool allowMember = false;
     bool help = false;
+    // The JSON report of the run, written at exit; quiet: no verdict line.
+    std::optional<std::string> reportFile;
+    bool quiet = false;
     std::vector<std::string> hdvxArguments;
 };
 

@@ -2,15 +2,17 @@
 
 #include <chrono>
 
+#include "platform/packed_bcd.h"
+
 namespace sim {
 
 namespace {
 
+using platform::ToPackedBcd;
+
 constexpr uint64_t kMicrosPerSecond = 1000000;
 constexpr uint64_t kSecondsPerDay = 86400;
 constexpr uint64_t kMicrosPerDay = kSecondsPerDay * kMicrosPerSecond;
-
-uint8_t ToBcd(unsigned value) { return static_cast<uint8_t>((value / 10) << 4 | value % 10); }
 
 std::chrono::year_month_day DateOf(const ClockStart& start)
 {
@@ -50,15 +52,15 @@ platform::RtcDateBcd BiosClock::RtcDate(uint64_t nowMicros) const
     const auto days = static_cast<int>(MicrosSinceEpoch(nowMicros) / kMicrosPerDay);
     const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{days}}};
     const int year = static_cast<int>(date.year());
-    return {ToBcd(static_cast<unsigned>(year / 100)), ToBcd(static_cast<unsigned>(year % 100)),
-            ToBcd(static_cast<unsigned>(date.month())), ToBcd(static_cast<unsigned>(date.day()))};
+    return {ToPackedBcd(static_cast<unsigned>(year / 100)), ToPackedBcd(static_cast<unsigned>(year % 100)),
+            ToPackedBcd(static_cast<unsigned>(date.month())), ToPackedBcd(static_cast<unsigned>(date.day()))};
 }
 
 platform::RtcTimeBcd BiosClock::RtcTime(uint64_t nowMicros) const
 {
     const uint64_t seconds = MicrosSinceEpoch(nowMicros) / kMicrosPerSecond % kSecondsPerDay;
-    return {ToBcd(static_cast<unsigned>(seconds / 3600)), ToBcd(static_cast<unsigned>(seconds / 60 % 60)),
-            ToBcd(static_cast<unsigned>(seconds % 60))};
+    return {ToPackedBcd(static_cast<unsigned>(seconds / 3600)), ToPackedBcd(static_cast<unsigned>(seconds / 60 % 60)),
+            ToPackedBcd(static_cast<unsigned>(seconds % 60))};
 }
 
 int64_t BiosClock::CalendarTime(uint64_t nowMicros) const

@@ -87,11 +87,7 @@ void ReadLogPages(const nlohmann::json& pages, const std::string& path, DriveCon
     for (const auto& [address, bytes] : pages.items()) {
         const std::string pagePath = path + "." + address;
         const auto log = static_cast<uint8_t>(JsonUnsigned(address, pagePath, 0xFF));
-        std::vector<uint8_t> data = JsonBytes(bytes, pagePath);
-        if (data.size() > kMaxLogSectors * ata::kSectorBytes) {
-            Fail(pagePath, "at most 255 sectors");
-        }
-        config.logPages[log] = std::move(data);
+        config.logPages[log] = ReadLogPage(bytes, pagePath);
     }
 }
 
@@ -159,13 +155,20 @@ void ReadFaults(JsonFields& faults, DriveConfig& config)
 
 }  // namespace
 
+std::vector<uint8_t> ReadLogPage(const nlohmann::json& value, const std::string& path)
+{
+    std::vector<uint8_t> data = JsonBytes(value, path);
+    if (data.size() > kMaxLogSectors * ata::kSectorBytes) {
+        Fail(path, "at most 255 sectors");
+    }
+    return data;
+}
+
 SectorFault ReadSectorFault(const nlohmann::json& value, const std::string& path, uint64_t sectorCount)
 {
     JsonFields fields(value, path);
     SectorFault fault;
-    if (!fields.Has("lba")) {
-        Fail(path + ".lba", "missing");
-    }
+    fields.Require("lba");
     fields.UnsignedUpTo("lba", fault.lba, sectorCount - 1);
     fields.Unsigned("error", fault.error);
     fields.Unsigned("senseKey", fault.senseKey);

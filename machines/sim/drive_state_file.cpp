@@ -1,13 +1,12 @@
 #include "machines/sim/drive_state_file.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "launch/input_file.h"
 #include "launch/output_file.h"
 #include "machines/sim/drive_config_json.h"
 #include "machines/sim/json_fields.h"
+#include "machines/sim/json_text.h"
 
 namespace sim {
 
@@ -62,7 +61,7 @@ SimDriveState StateFromJson(const nlohmann::json& value, const std::string& path
         for (const auto& [address, bytes] : logs->items()) {
             const std::string pagePath = pages.PathOf(address);
             state.logPages[static_cast<uint8_t>(JsonUnsigned(address, pagePath, 0xFF))] =
-                JsonBytes(*pages.Field(address), pagePath);
+                ReadLogPage(*pages.Field(address), pagePath);
         }
     }
     if (const nlohmann::json* sectors = fields.Field("rewrittenSectors")) {
@@ -120,26 +119,29 @@ void DriveStatesFromJson(SimMachine& machine, const nlohmann::json& state)
     }
 }
 
-std::string LoadDriveStates(SimMachine& machine, const std::string& path)
+std::string ParseDriveStates(SimMachine& machine, std::string_view text)
 {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
-        return {};
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return "state file " + path + ": cannot be read";
-    }
-    std::stringstream text;
-    text << file.rdbuf();
     try {
-        DriveStatesFromJson(machine, nlohmann::json::parse(text.str()));
-    } catch (const nlohmann::json::parse_error& e) {
-        return "state file " + path + ": not valid JSON at byte " + std::to_string(e.byte);
+        DriveStatesFromJson(machine, ParseJsonText(text));
     } catch (const DescriptionError& e) {
-        return "state file " + path + ": " + e.what();
+        return e.what();
+    } catch (const nlohmann::json::exception& e) {
+        return e.what();
     }
     return {};
+}
+
+std::string LoadDriveStates(SimMachine& machine, const std::string& path)
+{
+    const launch::InputFile file = launch::ReadInputFile(path);
+    if (file.missing) {
+        return {};
+    }
+    if (!file.error.empty()) {
+        return "state file " + file.error;
+    }
+    const std::string error = ParseDriveStates(machine, file.text);
+    return error.empty() ? error : "state file " + path + ": " + error;
 }
 
 // Replaced whole: a run ended while the file is written leaves the old state.

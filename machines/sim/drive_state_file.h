@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,8 @@ nlohmann::json DriveStatesToJson(const SimMachine& machine);
 // machine (a place without a drive, another drive's serial number).
 void DriveStatesFromJson(SimMachine& machine, const nlohmann::json& state);
 
+// The state as text; empty on success, else the message naming the field.
+std::string ParseDriveStates(SimMachine& machine, std::string_view text);
 // Empty on success, else the message. A file that does not exist is no error.
 std::string LoadDriveStates(SimMachine& machine, const std::string& path);
 std::string SaveDriveStates(const SimMachine& machine, const std::string& path);

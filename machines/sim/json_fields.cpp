@@ -256,11 +256,21 @@ void JsonFields::Array(const std::string& name,
     }
 }
 
+void JsonFields::Require(const std::string& name)
+{
+    m_required.push_back(name);
+}
+
 void JsonFields::RejectUnknown() const
 {
     for (const auto& [name, value] : m_object.items()) {
         if (!m_read.contains(name)) {
             Fail(PathOf(name), "unknown field");
+        }
+    }
+    for (const std::string& name : m_required) {
+        if (!Has(name)) {
+            Fail(PathOf(name), "missing");
         }
     }
 }

@@ -74,13 +74,19 @@ public:
     void Array(const std::string& name,
                const std::function<void(const nlohmann::json&, const std::string&)>& read);
 
-    // Throws for the first field no reader asked for.
+    // The field must be there; RejectUnknown says so when it is not, after
+    // naming any unknown field (most often the misspelt required one).
+    void Require(const std::string& name);
+
+    // Throws for the first field no reader asked for, then for the first
+    // required field that is missing.
     void RejectUnknown() const;
 
 private:
     const nlohmann::json& m_object;
     std::string m_path;
     std::set<std::string> m_read;
+    std::vector<std::string> m_required;
 };
 
 }  // namespace sim

@@ -1,36 +1,15 @@
 #include "machines/sim/key_script.h"
 
-#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <utility>
 
+#include "platform/key_words.h"
+
 namespace sim {
 
 namespace {
-
-struct NamedKey {
-    std::string_view name;
-    uint16_t keyWord;
-};
-
-constexpr std::array<NamedKey, 20> kNamedKeys = {{
-    {"ENTER", 0x1C0D}, {"ESC", 0x011B}, {"TAB", 0x0F09}, {"SPACE", 0x3920},
-    {"LEFT", 0x4B00}, {"RIGHT", 0x4D00}, {"UP", 0x4800}, {"DOWN", 0x5000},
-    {"PGUP", 0x4900}, {"PGDN", 0x5100}, {"F1", 0x3B00}, {"F2", 0x3C00},
-    {"F3", 0x3D00}, {"F4", 0x3E00}, {"F5", 0x3F00}, {"F6", 0x4000},
-    {"F7", 0x4100}, {"F8", 0x4200}, {"F9", 0x4300}, {"F10", 0x4400},
-}};
-
-// Scan codes of the letter keys A..Z and the digit keys 0..9 of a PC keyboard.
-constexpr std::array<uint8_t, 26> kLetterScan = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
-};
-constexpr std::array<uint8_t, 10> kDigitScan = {
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A,
-};
 
 constexpr uint64_t kMicrosPerSecond = 1000000;
 
@@ -177,15 +156,11 @@ std::optional<uint16_t> KeyWordOf(std::string_view name)
 {
     if (name.size() == 1) {
         const unsigned char c = static_cast<unsigned char>(name.front());
-        if (std::isalpha(c)) {
-            const uint8_t scan = kLetterScan[std::toupper(c) - 'A'];
-            return static_cast<uint16_t>(scan << 8 | c);
-        }
-        if (std::isdigit(c)) {
-            return static_cast<uint16_t>(kDigitScan[c - '0'] << 8 | c);
+        if (std::isalnum(c)) {
+            return platform::KeyWord(platform::kUsScanCodes.Of(c), c);
         }
     }
-    for (const NamedKey& key : kNamedKeys) {
+    for (const platform::NamedKey& key : platform::kNamedKeys) {
         if (EqualsUpper(name, key.name)) {
             return key.keyWord;
         }

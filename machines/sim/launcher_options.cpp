@@ -17,12 +17,13 @@ struct ValueOption {
     std::optional<std::string> LauncherOptions::*field;
 };
 
-constexpr std::array<ValueOption, 5> kValueOptions = {{
+constexpr std::array<ValueOption, 6> kValueOptions = {{
     {"--keys", &LauncherOptions::keys},
     {"--key-file", &LauncherOptions::keyFile},
     {"--screen", &LauncherOptions::screenFile},
     {"--trace", &LauncherOptions::traceFile},
     {"--state", &LauncherOptions::stateFile},
+    {"--report", &LauncherOptions::reportFile},
 }};
 
 struct FlagOption {
@@ -30,10 +31,11 @@ struct FlagOption {
     bool LauncherOptions::*field;
 };
 
-constexpr std::array<FlagOption, 3> kFlagOptions = {{
+constexpr std::array<FlagOption, 4> kFlagOptions = {{
     {"--list-machines", &LauncherOptions::listMachines},
     {"--headless", &LauncherOptions::headless},
     {"--help", &LauncherOptions::help},
+    {"--quiet", &LauncherOptions::quiet},
 }};
 
 class Parser {
@@ -199,6 +201,9 @@ std::string LauncherUsage()
            "  --speed FACTOR       pace virtual time to the wall clock, to watch a test:\n"
            "                       1 = real time, 10 = ten times faster (0.01 to 1000000);\n"
            "                       default: as fast as the host runs\n"
+           "  --report FILE        at exit, write the JSON report of the run\n"
+           "                       (docs/report-format.md)\n"
+           "  --quiet              no verdict line per tested drive on standard error\n"
            "  --screen-at-command N\n"
            "                       write the --screen file when the drives have executed\n"
            "                       N commands instead of at exit (the final screen when\n"

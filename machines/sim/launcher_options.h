@@ -24,6 +24,10 @@ struct LauncherOptions {
     std::optional<std::string> screenFile;
     std::optional<std::string> traceFile;
     std::optional<std::string> stateFile;
+    // The JSON report of the run, written at exit.
+    std::optional<std::string> reportFile;
+    // No verdict line on standard error.
+    bool quiet = false;
     // Virtual seconds per wall-clock second; none: as fast as the host runs.
     std::optional<double> speed;
     // The --screen file shows the screen as it stood when the drives had

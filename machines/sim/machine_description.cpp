@@ -5,6 +5,7 @@
 #include "ata/ata_regs.h"
 #include "machines/sim/drive_config_json.h"
 #include "machines/sim/json_fields.h"
+#include "machines/sim/json_text.h"
 
 namespace sim {
 
@@ -174,9 +175,7 @@ ControllerDescription ReadController(const nlohmann::json& value, const std::str
     for (const ControllerKind& kind : kKinds) {
         kindNames.emplace_back(kind.name);
     }
-    if (!fields.Has("kind")) {
-        Fail(fields.PathOf("kind"), "missing");
-    }
+    fields.Require("kind");
     std::size_t kindIndex = 0;
     fields.Choice("kind", kindNames, kindIndex);
     const ControllerKind& kind = kKinds[kindIndex];
@@ -184,13 +183,6 @@ ControllerDescription ReadController(const nlohmann::json& value, const std::str
     controller.pci.vendorId = kind.vendorId;
     controller.pci.deviceId = kind.deviceId;
     controller.pci.classCode = kind.classCode;
-    if (controller.kind == "custom") {
-        for (const char* needed : {"vendorId", "classCode"}) {
-            if (!fields.Has(needed)) {
-                Fail(fields.PathOf(needed), "needed for kind \"custom\"");
-            }
-        }
-    }
     controller.pci.bus = static_cast<uint8_t>(index / kAutoDevicesPerBus);
     controller.pci.device = static_cast<uint8_t>(kAutoFirstDevice + index % kAutoDevicesPerBus);
     fields.Unsigned("bus", controller.pci.bus);
@@ -212,6 +204,13 @@ ControllerDescription ReadController(const nlohmann::json& value, const std::str
     fields.Object("secondary",
                   [&controller](JsonFields& f) { ReadChannel(f, controller.channels[kSecondaryChannel]); });
     fields.RejectUnknown();
+    if (controller.kind == "custom") {
+        for (const char* needed : {"vendorId", "classCode"}) {
+            if (!fields.Has(needed)) {
+                Fail(fields.PathOf(needed), "needed for kind \"custom\"");
+            }
+        }
+    }
     return controller;
 }
 
@@ -251,10 +250,10 @@ DescriptionParse ParseMachineDescription(std::string_view json)
 {
     DescriptionParse parse;
     try {
-        parse.machine = ReadMachine(nlohmann::json::parse(json));
-    } catch (const nlohmann::json::parse_error& e) {
-        parse.error = "machine description: not valid JSON at byte " + std::to_string(e.byte);
+        parse.machine = ReadMachine(ParseJsonText(json));
     } catch (const DescriptionError& e) {
+        parse.error = std::string("machine description: ") + e.what();
+    } catch (const nlohmann::json::exception& e) {
         parse.error = std::string("machine description: ") + e.what();
     }
     return parse;

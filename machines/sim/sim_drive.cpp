@@ -432,8 +432,6 @@ AtaCompletion SimDrive::CmdSetFeatures(const AtaCommand& command, std::vector<ui
     case ata::kFeatureEnableWriteCache:
         m_writeCache = true;
         break;
-    default:
-        return Aborted(command);
     }
     return Success(command, m_config.commandMicros);
 }
@@ -471,8 +469,6 @@ AtaCompletion SimDrive::CmdSmart(const AtaCommand& command, std::vector<uint8_t>
         return SmartWriteLog(command, data);
     case ata::kSmartEnable:
         break;
-    default:
-        return Aborted(command);
     }
     return Success(command, m_config.commandMicros);
 }

@@ -184,6 +184,8 @@ TEST_P(TmuxSignalTest, KilledBySignalLeavesTheTerminalClean)
     ASSERT_EQ(kill(DemoPid(), GetParam()), 0);
     ExpectTerminalClean();
     EXPECT_EQ(ReadFile(Path("result")).find("END"), std::string::npos);
+    EXPECT_NE(ReadFile(Path("result")).find("EARLIER HANDLER"), std::string::npos)
+        << "the handler installed before the console's did not run";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TmuxSignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGSEGV));

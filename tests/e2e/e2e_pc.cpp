@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstring>
 #include <new>
 #include <optional>
@@ -15,6 +17,7 @@
 #include "machines/sim/key_script.h"
 #include "machines/sim/machine_description.h"
 #include "machines/sim/scripted_keyboard.h"
+#include "platform/forwarding_machine.h"
 
 namespace e2e {
 
@@ -23,16 +26,19 @@ namespace {
 constexpr uint8_t kSmartCommand = 0xB0;
 constexpr uint8_t kSmartWriteLog = 0xD6;
 
+constexpr const char* kDisclaimerKeys = "@t=1 SPACE @t=2 ENTER";
+constexpr int kSecondsPerKey = 1000;
+
 struct OutOfKeys : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
 // The machine as the program sees it, with a look at the screen before
 // every access.
-class WatchedMachine : public platform::Machine {
+class WatchedMachine : public platform::ForwardingMachine {
 public:
     WatchedMachine(sim::SimMachine& machine, std::function<void()> watch)
-        : m_machine(machine), m_watch(std::move(watch))
+        : ForwardingMachine(machine), m_machine(machine), m_watch(std::move(watch))
     {
     }
 
@@ -57,11 +63,6 @@ public:
     {
         return Watch().PciFindClass(classCode, index);
     }
-    uint8_t GetVideoMode() override { return m_machine.GetVideoMode(); }
-    void SetVideoMode(uint8_t mode) override { m_machine.SetVideoMode(mode); }
-    uint8_t WindowsCheck() override { return m_machine.WindowsCheck(); }
-    platform::DosVersion GetDosVersion() override { return m_machine.GetDosVersion(); }
-    int64_t CalendarTime() override { return m_machine.CalendarTime(); }
     void* Allocate(std::size_t bytes) override
     {
         void* block = m_machine.Allocate(bytes);
@@ -314,6 +315,29 @@ uint32_t NthLogWrite(const Setup& setup, const sim::DrivePlace& place, int n)
     return NthCommand(setup, place, n, [](const sim::IdeCommandEvent& event) {
         return event.regs.command == kSmartCommand && event.regs.feature == kSmartWriteLog;
     });
+}
+
+std::string KeyScript(bool interactive, const std::vector<std::string>& keys)
+{
+    std::string script = interactive ? kDisclaimerKeys : "";
+    int second = 0;
+    for (const std::string& key : keys) {
+        if (key.front() == '@') {
+            script += " " + key;
+        } else {
+            second += kSecondsPerKey;
+            script += " @t=" + std::to_string(second) + " " + key;
+        }
+    }
+    return script;
+}
+
+std::string WithDeviceFaultAt(const std::string& json, uint32_t commandNumber)
+{
+    nlohmann::json machine = nlohmann::json::parse(json);
+    machine["controllers"][0]["primary"]["master"]["faults"]["readiness"] = {
+        {"kind", "deviceFault"}, {"trigger", "command"}, {"commandNumber", commandNumber}};
+    return machine.dump();
 }
 
 }  // namespace e2e

@@ -60,6 +60,16 @@ Run RunHdvx(const Setup& setup);
 // The JSON text of a built-in machine.
 std::string BuiltinMachine(const std::string& name);
 
+// The keys of a flow: each key a thousand virtual seconds after the one
+// before, so that it waits until the program has long finished what came
+// before and waits for it; an interactive run begins with the disclaimer's
+// (Space, then Agree). A token beginning with '@' goes in as it is.
+std::string KeyScript(bool interactive, const std::vector<std::string>& keys);
+
+// The machine with its drive at primary master stopping at its nth command:
+// aborted with DF.
+std::string WithDeviceFaultAt(const std::string& json, uint32_t commandNumber);
+
 // The command number (1-based, counted by the drive from power-on) of the
 // nth command that matches and that the drive at the place receives in the
 // run; 0 when there is none.

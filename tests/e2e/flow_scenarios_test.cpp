@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "record/record_decoder.h"
 #include "tests/e2e/e2e_pc.h"
 
 namespace {
@@ -35,41 +38,11 @@ constexpr uint8_t kIdentifyDevice = 0xEC;
 constexpr uint8_t kReadSectors = 0x20;
 constexpr uint32_t kOuterAreaSectors = 307200;
 
-// Keys of the disclaimer (Space, then Agree); every later key waits until
-// the program has long finished what came before and waits for it.
-constexpr const char* kDisclaimerKeys = "@t=1 SPACE @t=2 ENTER";
-constexpr int kSecondsPerKey = 1000;
-
 std::string MachineJson(const std::string& name)
 {
     const std::string builtin = e2e::BuiltinMachine(name);
     EXPECT_FALSE(builtin.empty()) << "no built-in machine named " << name;
     return builtin;
-}
-
-// A key name gets its own time; a token beginning with '@' goes in as it is.
-std::string KeyScript(bool interactive, const std::vector<std::string>& keys)
-{
-    std::string script = interactive ? kDisclaimerKeys : "";
-    int second = 0;
-    for (const std::string& key : keys) {
-        if (key.front() == '@') {
-            script += " " + key;
-        } else {
-            second += kSecondsPerKey;
-            script += " @t=" + std::to_string(second) + " " + key;
-        }
-    }
-    return script;
-}
-
-// The drive at primary master stops at its nth command: aborted with DF.
-std::string WithDeviceFaultAt(const std::string& json, uint32_t commandNumber)
-{
-    nlohmann::json machine = nlohmann::json::parse(json);
-    machine["controllers"][0]["primary"]["master"]["faults"]["readiness"] = {
-        {"kind", "deviceFault"}, {"trigger", "command"}, {"commandNumber", commandNumber}};
-    return machine.dump();
 }
 
 // The machine of the setup whose drive at primary master fails from its
@@ -80,7 +53,7 @@ std::string WithFailingIdentify(const e2e::Setup& setup, int n)
         return event.regs.command == kIdentifyDevice;
     });
     EXPECT_NE(command, 0u) << "the run identifies the drive " << n << " times";
-    return WithDeviceFaultAt(setup.machineJson, command);
+    return e2e::WithDeviceFaultAt(setup.machineJson, command);
 }
 
 // Title and frame in the notice's colour, the message lines from row 10 and
@@ -242,150 +215,207 @@ std::vector<Scenario> Scenarios()
     const std::vector<Entry> none;
     return {
         // Interactive: every code of the flow.
-        {"clean, offer declined", "clean", kInteractive, Keys({"ENTER", "ESC", "ENTER"}), 0,
-         {kOffer, kQuickOnly}, "PASS     A00051", Record{0xA000, 0, 0, none}},
-        {"clean, both tests", "clean", kInteractive, Keys({"ENTER", "ENTER", "ENTER"}), 0,
-         {kOffer, kComprehensivePassed}, "PASS     B00051", Record{0xB000, 0, 0, none}},
-        {"one bad block, restoration declined", "bad-block-outer", kInteractive,
-         Keys({"ENTER", "ESC", "ENTER"}), 0, {QuickBadBlock("D20251"), kDeclined}, "DONE     D20251",
-         Record{0xD202, 2, 1, {{100000, 0}}}},
-        {"one bad block restored, offer declined", "bad-block-outer", kInteractive,
-         Keys({"ENTER", "ENTER", "ESC", "ENTER"}), 0,
-         {QuickBadBlock("D20251"), kOfferRestored, kQuickOnlyRestored}, "DONE     D01051",
-         Record{0xD010, 2, 0, {{100000, 1}}}},
-        {"one bad block restored, then a clean COMPREHENSIVE TEST", "bad-block-outer", kInteractive,
-         Keys({"ENTER", "ENTER", "ENTER", "ENTER"}), 0,
-         {QuickBadBlock("D20251"), kOfferRestored, kComprehensivePassedRestored}, "PASS     B00051",
-         Record{0xB000, 0, 0, {{100000, 1}}}},
+        {.name = "clean, offer declined", .machine = "clean", .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ESC", "ENTER"}), .exitCode = 0, .notices = {kOffer, kQuickOnly},
+         .listStatus = "PASS     A00051", .record = Record{0xA000, 0, 0, none}},
+        {.name = "clean, both tests", .machine = "clean", .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER", "ENTER"}), .exitCode = 0, .notices = {kOffer, kComprehensivePassed},
+         .listStatus = "PASS     B00051", .record = Record{0xB000, 0, 0, none}},
+        {.name = "one bad block, restoration declined", .machine = "bad-block-outer",
+         .arguments = kInteractive, .keys = Keys({"ENTER", "ESC", "ENTER"}), .exitCode = 0,
+         .notices = {QuickBadBlock("D20251"), kDeclined}, .listStatus = "DONE     D20251",
+         .record = Record{0xD202, 2, 1, {{100000, 0}}}},
+        {.name = "one bad block restored, offer declined", .machine = "bad-block-outer",
+         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER", "ESC", "ENTER"}), .exitCode = 0,
+         .notices = {QuickBadBlock("D20251"), kOfferRestored, kQuickOnlyRestored},
+         .listStatus = "DONE     D01051", .record = Record{0xD010, 2, 0, {{100000, 1}}}},
+        {.name = "one bad block restored, then a clean COMPREHENSIVE TEST", .machine = "bad-block-outer",
+         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER", "ENTER", "ENTER"}), .exitCode = 0,
+         .notices = {QuickBadBlock("D20251"), kOfferRestored, kComprehensivePassedRestored},
+         .listStatus = "PASS     B00051", .record = Record{0xB000, 0, 0, {{100000, 1}}}},
         // The second run starts from a cleared state: its offer, its status
         // word and its code replace the first run's.
-        {"one bad block restored, then the drive tested again", "bad-block-outer", kInteractive,
-         Keys({"ENTER", "ENTER", "ESC", "ENTER", "ENTER", "ESC", "ENTER"}), 0,
-         {QuickBadBlock("D20251"), kOfferRestored, kQuickOnlyRestored, kOffer, kQuickOnly}, "PASS     A00051 ",
-         Record{0xA000, 0, 0, none}},
-        {"two bad blocks", "bad-blocks-outer-2", kInteractive, Keys({"ENTER", "ENTER"}), 0,
-         {QuickFailed("A10151")}, "FAIL     A10151",
-         Record{0xA101, 1, 2, {{100000, 0}, {200000, 0}}}},
-        {"a bad block in each test", "bad-block-quick-and-comp", kInteractive,
-         Keys({"ENTER", "ENTER", "ENTER", "ENTER"}), 0,
-         {QuickBadBlock("D20251"), kOfferRestored, ComprehensiveFailed("B10151")}, "FAIL     B10151",
-         Record{0xB101, 1, 1, {{100000, 1}, {4000000, 0}}}},
-        {"three bad blocks in the COMPREHENSIVE TEST, restored", "bad-blocks-comp-3", kInteractive,
-         Keys({"ENTER", "ENTER", "ENTER", "ENTER"}), 0,
-         {kOffer, ComprehensiveBadBlocks("E20251"), kComprehensiveRestored}, "DONE     E01051",
-         Record{0xE010, 2, 0, {{3000000, 1}, {4000000, 1}, {5000000, 1}}}},
-        {"three bad blocks in the COMPREHENSIVE TEST, restoration declined", "bad-blocks-comp-3",
-         kInteractive, Keys({"ENTER", "ENTER", "ESC", "ENTER"}), 0,
-         {kOffer, ComprehensiveBadBlocks("E20251"), kDeclined}, "DONE     E20251",
-         Record{0xE202, 2, 3, {{3000000, 0}, {4000000, 0}, {5000000, 0}}}},
-        {"five bad blocks in the COMPREHENSIVE TEST", "bad-blocks-comp-5", kInteractive,
-         Keys({"ENTER", "ENTER", "ENTER"}), 0, {kOffer, ComprehensiveFailed("B10151")},
-         "FAIL     B10151",
-         Record{0xB101, 1, 5, {{3000000, 0}, {4000000, 0}, {5000000, 0}, {6000000, 0}, {7000000, 0}}}},
-        {"QUICK TEST bad block stays bad", "stays-bad-outer", kInteractive,
-         Keys({"ENTER", "ENTER", "ENTER"}), 0, {QuickBadBlock("D20251"), kNotRestored},
-         "DONE     D11151", Record{0xD111, 2, 1, {{100000, 0}}}},
-        {"COMPREHENSIVE TEST bad block stays bad", "stays-bad-comp", kInteractive,
-         Keys({"ENTER", "ENTER", "ENTER", "ENTER"}), 0,
-         {kOffer, ComprehensiveBadBlocks("E20251"), kNotRestored}, "DONE     E11151",
-         Record{0xE111, 2, 1, {{4000000, 0}}}},
-        {"record cannot be saved after the QUICK TEST", "log-unwritable", kInteractive,
-         Keys({"ENTER", "ENTER"}), 0, {SaveFailed("A19851")}, "FAIL     A19851",
-         Record{0xA000, 0, 0, none}},
-        {"record cannot be saved after the restoration", "bad-block-outer", kInteractive,
-         Keys({"ENTER", "ENTER", "ESC", "ENTER", "ENTER"}), 0,
-         {QuickBadBlock("D20251"), kOfferRestored, kQuickOnlyRestored, SaveFailed("D19851")},
-         "DONE     D19851", Record{0xD202, 2, 1, {{100000, 0}}}, 2},
-        {"record cannot be saved after a failed restoration", "stays-bad-outer", kInteractive,
-         Keys({"ENTER", "ENTER", "ENTER", "ENTER"}), 0,
-         {QuickBadBlock("D20251"), kNotRestored, SaveFailed("D19851")}, "DONE     D19851",
-         Record{0xD202, 2, 1, {{100000, 0}}}, 2},
-        {"record cannot be saved after the COMPREHENSIVE TEST", "clean", kInteractive,
-         Keys({"ENTER", "ENTER", "ENTER"}), 0, {kOffer, SaveFailed("B19851")}, "FAIL     B19851",
-         Record{0xA000, 0, 0, none}, 2},
-        {"record cannot be saved after the COMPREHENSIVE TEST's restoration", "bad-blocks-comp-3",
-         kInteractive, Keys({"ENTER", "ENTER", "ENTER", "ENTER", "ENTER"}), 0,
-         {kOffer, ComprehensiveBadBlocks("E20251"), kComprehensiveRestored, SaveFailed("E19851")},
-         "DONE     E19851", Record{0xE202, 2, 3, {{3000000, 0}, {4000000, 0}, {5000000, 0}}}, 3},
-        {"record cannot be saved after the COMPREHENSIVE TEST's failed restoration", "stays-bad-comp",
-         kInteractive, Keys({"ENTER", "ENTER", "ENTER", "ENTER", "ENTER"}), 0,
-         {kOffer, ComprehensiveBadBlocks("E20251"), kNotRestored, SaveFailed("E19851")}, "DONE     E19851",
-         Record{0xE202, 2, 1, {{4000000, 0}}}, 3},
-        {"SMART threshold exceeded", "smart-threshold-exceeded", kInteractive, Keys({"ENTER", "ENTER"}),
-         0, {QuickFailed("A10651")}, "FAIL     A10651", Record{0xA106, 1, 0, none}},
-        {"SMART threshold exceeded at the Post-SMART Check", "smart-exceeded-post-quick", kInteractive,
-         Keys({"ENTER", "ENTER"}), 0, {QuickFailed("A10751")}, "FAIL     A10751", Record{0xA107, 1, 0, none}},
-        {"attribute at its threshold", "smart-attribute-at-threshold", kInteractive,
-         Keys({"ENTER", "ENTER"}), 0, {QuickFailed("A13181")}, "FAIL     A13181",
-         Record{0xA131, 1, 0, none}},
-        {"buffer mismatch", "buffer-mismatch", kInteractive, Keys({"ENTER", "ENTER"}), 0,
-         {QuickFailed("A10851")}, "FAIL     A10851", Record{0xA108, 1, 0, none}},
+        {.name = "one bad block restored, then the drive tested again", .machine = "bad-block-outer",
+         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER", "ESC", "ENTER", "ENTER", "ESC", "ENTER"}),
+         .exitCode = 0,
+         .notices = {QuickBadBlock("D20251"), kOfferRestored, kQuickOnlyRestored, kOffer, kQuickOnly},
+         .listStatus = "PASS     A00051 ", .record = Record{0xA000, 0, 0, none}},
+        {.name = "two bad blocks", .machine = "bad-blocks-outer-2", .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER"}), .exitCode = 0, .notices = {QuickFailed("A10151")},
+         .listStatus = "FAIL     A10151", .record = Record{0xA101, 1, 2, {{100000, 0}, {200000, 0}}}},
+        {.name = "a bad block in each test", .machine = "bad-block-quick-and-comp", .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER", "ENTER", "ENTER"}), .exitCode = 0,
+         .notices = {QuickBadBlock("D20251"), kOfferRestored, ComprehensiveFailed("B10151")},
+         .listStatus = "FAIL     B10151", .record = Record{0xB101, 1, 1, {{100000, 1}, {4000000, 0}}}},
+        {.name = "three bad blocks in the COMPREHENSIVE TEST, restored", .machine = "bad-blocks-comp-3",
+         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER", "ENTER", "ENTER"}), .exitCode = 0,
+         .notices = {kOffer, ComprehensiveBadBlocks("E20251"), kComprehensiveRestored},
+         .listStatus = "DONE     E01051",
+         .record = Record{0xE010, 2, 0, {{3000000, 1}, {4000000, 1}, {5000000, 1}}}},
+        {.name = "three bad blocks in the COMPREHENSIVE TEST, restoration declined",
+         .machine = "bad-blocks-comp-3", .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER", "ESC", "ENTER"}), .exitCode = 0,
+         .notices = {kOffer, ComprehensiveBadBlocks("E20251"), kDeclined}, .listStatus = "DONE     E20251",
+         .record = Record{0xE202, 2, 3, {{3000000, 0}, {4000000, 0}, {5000000, 0}}}},
+        {.name = "five bad blocks in the COMPREHENSIVE TEST", .machine = "bad-blocks-comp-5",
+         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER", "ENTER"}), .exitCode = 0,
+         .notices = {kOffer, ComprehensiveFailed("B10151")}, .listStatus = "FAIL     B10151",
+         .record =
+             Record{0xB101, 1, 5, {{3000000, 0}, {4000000, 0}, {5000000, 0}, {6000000, 0}, {7000000, 0}}}},
+        {.name = "QUICK TEST bad block stays bad", .machine = "stays-bad-outer", .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER", "ENTER"}), .exitCode = 0,
+         .notices = {QuickBadBlock("D20251"), kNotRestored}, .listStatus = "DONE     D11151",
+         .record = Record{0xD111, 2, 1, {{100000, 0}}}},
+        {.name = "COMPREHENSIVE TEST bad block stays bad", .machine = "stays-bad-comp",
+         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER", "ENTER", "ENTER"}), .exitCode = 0,
+         .notices = {kOffer, ComprehensiveBadBlocks("E20251"), kNotRestored}, .listStatus = "DONE     E11151",
+         .record = Record{0xE111, 2, 1, {{4000000, 0}}}},
+        {.name = "record cannot be saved after the QUICK TEST", .machine = "log-unwritable",
+         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER"}), .exitCode = 0,
+         .notices = {SaveFailed("A19851")}, .listStatus = "FAIL     A19851",
+         .record = Record{0xA000, 0, 0, none}},
+        {.name = "record cannot be saved after the restoration", .machine = "bad-block-outer",
+         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER", "ESC", "ENTER", "ENTER"}), .exitCode = 0,
+         .notices = {QuickBadBlock("D20251"), kOfferRestored, kQuickOnlyRestored, SaveFailed("D19851")},
+         .listStatus = "DONE     D19851", .record = Record{0xD202, 2, 1, {{100000, 0}}}, .failingLogWrite = 2},
+        {.name = "record cannot be saved after a failed restoration", .machine = "stays-bad-outer",
+         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER", "ENTER", "ENTER"}), .exitCode = 0,
+         .notices = {QuickBadBlock("D20251"), kNotRestored, SaveFailed("D19851")},
+         .listStatus = "DONE     D19851", .record = Record{0xD202, 2, 1, {{100000, 0}}}, .failingLogWrite = 2},
+        {.name = "record cannot be saved after the COMPREHENSIVE TEST", .machine = "clean",
+         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER", "ENTER"}), .exitCode = 0,
+         .notices = {kOffer, SaveFailed("B19851")}, .listStatus = "FAIL     B19851",
+         .record = Record{0xA000, 0, 0, none}, .failingLogWrite = 2},
+        {.name = "record cannot be saved after the COMPREHENSIVE TEST's restoration",
+         .machine = "bad-blocks-comp-3", .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER", "ENTER", "ENTER", "ENTER"}), .exitCode = 0,
+         .notices = {kOffer, ComprehensiveBadBlocks("E20251"), kComprehensiveRestored, SaveFailed("E19851")},
+         .listStatus = "DONE     E19851",
+         .record = Record{0xE202, 2, 3, {{3000000, 0}, {4000000, 0}, {5000000, 0}}}, .failingLogWrite = 3},
+        {.name = "record cannot be saved after the COMPREHENSIVE TEST's failed restoration",
+         .machine = "stays-bad-comp", .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER", "ENTER", "ENTER", "ENTER"}), .exitCode = 0,
+         .notices = {kOffer, ComprehensiveBadBlocks("E20251"), kNotRestored, SaveFailed("E19851")},
+         .listStatus = "DONE     E19851", .record = Record{0xE202, 2, 1, {{4000000, 0}}},
+         .failingLogWrite = 3},
+        {.name = "SMART threshold exceeded", .machine = "smart-threshold-exceeded", .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER"}), .exitCode = 0, .notices = {QuickFailed("A10651")},
+         .listStatus = "FAIL     A10651", .record = Record{0xA106, 1, 0, none}},
+        {.name = "SMART threshold exceeded at the Post-SMART Check", .machine = "smart-exceeded-post-quick",
+         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER"}), .exitCode = 0,
+         .notices = {QuickFailed("A10751")}, .listStatus = "FAIL     A10751",
+         .record = Record{0xA107, 1, 0, none}},
+        {.name = "attribute at its threshold", .machine = "smart-attribute-at-threshold",
+         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER"}), .exitCode = 0,
+         .notices = {QuickFailed("A13181")}, .listStatus = "FAIL     A13181",
+         .record = Record{0xA131, 1, 0, none}},
+        {.name = "buffer mismatch", .machine = "buffer-mismatch", .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER"}), .exitCode = 0, .notices = {QuickFailed("A10851")},
+         .listStatus = "FAIL     A10851", .record = Record{0xA108, 1, 0, none}},
         // The error information's unreadable sector keeps READ BUFFER as a bad
         // block (LBA 0 as the drive returned it), so the mismatch's class stands.
-        {"buffer mismatch with a sense reported", "buffer-mismatch-with-sense", kInteractive,
-         Keys({"ENTER", "ENTER"}), 0, {QuickFailed("A10351")}, "FAIL     A10351",
-         Record{0xA103, 1, 1, {{0, 0}}}},
-        {"command timeout", "timeout", kInteractive, Keys({"ENTER", "ENTER"}), 0,
-         {QuickFailed("A10451")}, "FAIL     A10451", Record{0xA104, 1, 0, none}},
-        {"hardware error", "hardware-error", kInteractive, Keys({"ENTER", "ENTER"}), 0,
-         {QuickFailed("A10551")}, "FAIL     A10551", Record{0xA105, 1, 0, none}},
-        {"hardware error in the COMPREHENSIVE TEST", "hardware-error-comp", kInteractive,
-         Keys({"ENTER", "ENTER", "ENTER"}), 0, {kOffer, ComprehensiveFailed("B10551")},
-         "FAIL     B10551", Record{0xB105, 1, 0, none}},
-        {"error-information command fails", "error-info-fails-in-test", kInteractive, Keys({"ENTER", "ENTER"}),
-         0, {QuickFailed("A19951")}, "FAIL     A19951", Record{0xA199, 1, 0, none}},
-        {"drive hangs during the test", "hangs-in-test", kInteractive, Keys({"ENTER", "ENTER"}), 0,
-         {SaveFailed("A19851")}, "FAIL     A19851", std::nullopt},
+        {.name = "buffer mismatch with a sense reported", .machine = "buffer-mismatch-with-sense",
+         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER"}), .exitCode = 0,
+         .notices = {QuickFailed("A10351")}, .listStatus = "FAIL     A10351",
+         .record = Record{0xA103, 1, 1, {{0, 0}}}},
+        {.name = "command timeout", .machine = "timeout", .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER"}), .exitCode = 0, .notices = {QuickFailed("A10451")},
+         .listStatus = "FAIL     A10451", .record = Record{0xA104, 1, 0, none}},
+        {.name = "hardware error", .machine = "hardware-error", .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER"}), .exitCode = 0, .notices = {QuickFailed("A10551")},
+         .listStatus = "FAIL     A10551", .record = Record{0xA105, 1, 0, none}},
+        {.name = "hardware error in the COMPREHENSIVE TEST", .machine = "hardware-error-comp",
+         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER", "ENTER"}), .exitCode = 0,
+         .notices = {kOffer, ComprehensiveFailed("B10551")}, .listStatus = "FAIL     B10551",
+         .record = Record{0xB105, 1, 0, none}},
+        {.name = "error-information command fails", .machine = "error-info-fails-in-test",
+         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER"}), .exitCode = 0,
+         .notices = {QuickFailed("A19951")}, .listStatus = "FAIL     A19951",
+         .record = Record{0xA199, 1, 0, none}},
+        {.name = "drive hangs during the test", .machine = "hangs-in-test", .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER"}), .exitCode = 0, .notices = {SaveFailed("A19851")},
+         .listStatus = "FAIL     A19851", .record = std::nullopt},
         // The drive answered the survey and stops before its test: it is
         // not tested with what is known of another drive.
-        {"drive stops answering before its test", "clean", kInteractive, Keys({"ENTER", "ENTER"}), 0,
-         {QuickFailed("A10451")}, "FAIL     A10451", std::nullopt, 0, 2},
-        {"F10 during the QUICK TEST", "clean", kInteractive, Keys({"ENTER", kAbortQuick}), 0, {},
-         "N/A      N/A", std::nullopt},
-        {"F10 during the COMPREHENSIVE TEST keeps the QUICK TEST's record", "clean", kInteractive,
-         Keys({"ENTER", "ENTER", kAbortComprehensive}), 0, {kOffer}, "PASS     A00051",
-         Record{0xA000, 0, 0, none}},
+        {.name = "drive stops answering before its test", .machine = "clean", .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER"}), .exitCode = 0, .notices = {QuickFailed("A10451")},
+         .listStatus = "FAIL     A10451", .record = std::nullopt, .failingLogWrite = 0, .failingIdentify = 2},
+        {.name = "F10 during the QUICK TEST", .machine = "clean", .arguments = kInteractive,
+         .keys = Keys({"ENTER", kAbortQuick}), .exitCode = 0, .notices = {}, .listStatus = "N/A      N/A",
+         .record = std::nullopt},
+        {.name = "F10 during the COMPREHENSIVE TEST keeps the QUICK TEST's record", .machine = "clean",
+         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER", kAbortComprehensive}), .exitCode = 0,
+         .notices = {kOffer}, .listStatus = "PASS     A00051", .record = Record{0xA000, 0, 0, none}},
 
         // Automatic mode: every exit code.
-        {"S, clean", "clean", kQuick, {}, 0, {}, "", Record{0xA000, 0, 0, none}},
-        {"S C, clean", "clean", kBoth, {}, 0, {}, "", Record{0xB000, 0, 0, none}},
-        {"S, one bad block", "bad-block-outer", kQuick, {}, 1, {}, "", Record{0xA101, 1, 1, {{100000, 0}}}},
-        {"S C, one bad block: no COMPREHENSIVE TEST", "bad-block-outer", kBoth, {}, 1, {}, "",
-         Record{0xA101, 1, 1, {{100000, 0}}}},
-        {"S C, three bad blocks in the COMPREHENSIVE TEST", "bad-blocks-comp-3", kBoth, {}, 1, {}, "",
-         Record{0xB101, 1, 3, {{3000000, 0}, {4000000, 0}, {5000000, 0}}}},
-        {"S, command timeout", "timeout", kQuick, {}, 4, {}, "", Record{0xA104, 1, 0, none}},
-        {"S, hardware error", "hardware-error", kQuick, {}, 5, {}, "", Record{0xA105, 1, 0, none}},
-        {"S C, hardware error in the COMPREHENSIVE TEST", "hardware-error-comp", kBoth, {}, 5, {}, "",
-         Record{0xB105, 1, 0, none}},
-        {"S, SMART threshold exceeded", "smart-threshold-exceeded", kQuick, {}, 6, {}, "",
-         Record{0xA106, 1, 0, none}},
-        {"S, buffer mismatch", "buffer-mismatch", kQuick, {}, 8, {}, "", Record{0xA108, 1, 0, none}},
-        {"S, buffer mismatch with a sense reported", "buffer-mismatch-with-sense", kQuick, {}, 3, {}, "",
-         Record{0xA103, 1, 1, {{0, 0}}}},
-        {"S, SMART threshold exceeded at the Post-SMART Check", "smart-exceeded-post-quick", kQuick, {}, 7, {},
-         "", Record{0xA107, 1, 0, none}},
-        {"S, attribute at its threshold", "smart-attribute-at-threshold", kQuick, {}, 49, {}, "",
-         Record{0xA131, 1, 0, none}},
-        {"S, error-information command fails", "error-info-fails-in-test", kQuick, {}, 153, {}, "",
-         Record{0xA199, 1, 0, none}},
-        {"S, record cannot be saved", "log-unwritable", kQuick, {}, 152, {}, "", Record{0xA000, 0, 0, none}},
-        {"S C, record cannot be saved after the COMPREHENSIVE TEST", "clean", kBoth, {}, 152, {}, "",
-         Record{0xA000, 0, 0, none}, 2},
-        {"S, drive hangs during the test", "hangs-in-test", kQuick, {}, 152, {}, "", std::nullopt},
-        {"S, non-legacy controller", "intel-native", kQuick, {}, 240, {}, "", std::nullopt},
-        {"S, no controller at all", "no-pci", kQuick, {}, 240, {}, "", std::nullopt},
-        {"S, a drive whose error-information command fails is still tested", "refine-error-info-fails", kQuick, {},
-         0, {}, "", std::nullopt},
-        {"S, drive never ready after the reset", "hung", kQuick, {}, 240, {}, "", std::nullopt},
-        {"S, slave-only drive is never tested", "slave-only", kQuick, {}, 240, {}, "", std::nullopt},
-        {"S, another supplier's drive", "other-supplier", kQuick, {}, 241, {}, "", std::nullopt},
-        {"S, unsupported KORVANE model", "unsupported-korvane", kQuick, {}, 242, {}, "", std::nullopt},
-        {"S, F10 during the QUICK TEST", "clean", kQuick, {kAbortQuick}, 243, {}, "", std::nullopt},
-        {"S C, F10 during the COMPREHENSIVE TEST keeps the QUICK TEST's record", "clean", kBoth,
-         {kAbortComprehensive}, 244, {}, "", Record{0xA000, 0, 0, none}},
-        {"S, no memory", "no-memory", kQuick, {}, 246, {}, "", std::nullopt},
-        {"S, a locked drive is tested", "locked", kQuick, {}, 0, {}, "", Record{0xA000, 0, 0, none}},
+        {.name = "S, clean", .machine = "clean", .arguments = kQuick, .keys = {}, .exitCode = 0,
+         .notices = {}, .listStatus = "", .record = Record{0xA000, 0, 0, none}},
+        {.name = "S C, clean", .machine = "clean", .arguments = kBoth, .keys = {}, .exitCode = 0,
+         .notices = {}, .listStatus = "", .record = Record{0xB000, 0, 0, none}},
+        {.name = "S, one bad block", .machine = "bad-block-outer", .arguments = kQuick, .keys = {},
+         .exitCode = 1, .notices = {}, .listStatus = "", .record = Record{0xA101, 1, 1, {{100000, 0}}}},
+        {.name = "S C, one bad block: no COMPREHENSIVE TEST", .machine = "bad-block-outer",
+         .arguments = kBoth, .keys = {}, .exitCode = 1, .notices = {}, .listStatus = "",
+         .record = Record{0xA101, 1, 1, {{100000, 0}}}},
+        {.name = "S C, three bad blocks in the COMPREHENSIVE TEST", .machine = "bad-blocks-comp-3",
+         .arguments = kBoth, .keys = {}, .exitCode = 1, .notices = {}, .listStatus = "",
+         .record = Record{0xB101, 1, 3, {{3000000, 0}, {4000000, 0}, {5000000, 0}}}},
+        {.name = "S, command timeout", .machine = "timeout", .arguments = kQuick, .keys = {}, .exitCode = 4,
+         .notices = {}, .listStatus = "", .record = Record{0xA104, 1, 0, none}},
+        {.name = "S, hardware error", .machine = "hardware-error", .arguments = kQuick, .keys = {},
+         .exitCode = 5, .notices = {}, .listStatus = "", .record = Record{0xA105, 1, 0, none}},
+        {.name = "S C, hardware error in the COMPREHENSIVE TEST", .machine = "hardware-error-comp",
+         .arguments = kBoth, .keys = {}, .exitCode = 5, .notices = {}, .listStatus = "",
+         .record = Record{0xB105, 1, 0, none}},
+        {.name = "S, SMART threshold exceeded", .machine = "smart-threshold-exceeded", .arguments = kQuick,
+         .keys = {}, .exitCode = 6, .notices = {}, .listStatus = "", .record = Record{0xA106, 1, 0, none}},
+        {.name = "S, buffer mismatch", .machine = "buffer-mismatch", .arguments = kQuick, .keys = {},
+         .exitCode = 8, .notices = {}, .listStatus = "", .record = Record{0xA108, 1, 0, none}},
+        {.name = "S, buffer mismatch with a sense reported", .machine = "buffer-mismatch-with-sense",
+         .arguments = kQuick, .keys = {}, .exitCode = 3, .notices = {}, .listStatus = "",
+         .record = Record{0xA103, 1, 1, {{0, 0}}}},
+        {.name = "S, SMART threshold exceeded at the Post-SMART Check",
+         .machine = "smart-exceeded-post-quick", .arguments = kQuick, .keys = {}, .exitCode = 7,
+         .notices = {}, .listStatus = "", .record = Record{0xA107, 1, 0, none}},
+        {.name = "S, attribute at its threshold", .machine = "smart-attribute-at-threshold",
+         .arguments = kQuick, .keys = {}, .exitCode = 49, .notices = {}, .listStatus = "",
+         .record = Record{0xA131, 1, 0, none}},
+        {.name = "S, error-information command fails", .machine = "error-info-fails-in-test",
+         .arguments = kQuick, .keys = {}, .exitCode = 153, .notices = {}, .listStatus = "",
+         .record = Record{0xA199, 1, 0, none}},
+        {.name = "S, record cannot be saved", .machine = "log-unwritable", .arguments = kQuick, .keys = {},
+         .exitCode = 152, .notices = {}, .listStatus = "", .record = Record{0xA000, 0, 0, none}},
+        {.name = "S C, record cannot be saved after the COMPREHENSIVE TEST", .machine = "clean",
+         .arguments = kBoth, .keys = {}, .exitCode = 152, .notices = {}, .listStatus = "",
+         .record = Record{0xA000, 0, 0, none}, .failingLogWrite = 2},
+        {.name = "S, drive hangs during the test", .machine = "hangs-in-test", .arguments = kQuick,
+         .keys = {}, .exitCode = 152, .notices = {}, .listStatus = "", .record = std::nullopt},
+        {.name = "S, non-legacy controller", .machine = "intel-native", .arguments = kQuick, .keys = {},
+         .exitCode = 240, .notices = {}, .listStatus = "", .record = std::nullopt},
+        {.name = "S, no controller at all", .machine = "no-pci", .arguments = kQuick, .keys = {},
+         .exitCode = 240, .notices = {}, .listStatus = "", .record = std::nullopt},
+        {.name = "S, a drive whose error-information command fails is still tested",
+         .machine = "refine-error-info-fails", .arguments = kQuick, .keys = {}, .exitCode = 0, .notices = {},
+         .listStatus = "", .record = std::nullopt},
+        {.name = "S, drive never ready after the reset", .machine = "hung", .arguments = kQuick, .keys = {},
+         .exitCode = 240, .notices = {}, .listStatus = "", .record = std::nullopt},
+        {.name = "S, slave-only drive is never tested", .machine = "slave-only", .arguments = kQuick,
+         .keys = {}, .exitCode = 240, .notices = {}, .listStatus = "", .record = std::nullopt},
+        {.name = "S, another supplier's drive", .machine = "other-supplier", .arguments = kQuick, .keys = {},
+         .exitCode = 241, .notices = {}, .listStatus = "", .record = std::nullopt},
+        {.name = "S, unsupported KORVANE model", .machine = "unsupported-korvane", .arguments = kQuick,
+         .keys = {}, .exitCode = 242, .notices = {}, .listStatus = "", .record = std::nullopt},
+        {.name = "S C, a drive larger than 32-bit LBAs reach is never tested", .machine = "beyond-32-bit-lba",
+         .arguments = kBoth, .keys = {}, .exitCode = 242, .notices = {}, .listStatus = "", .record = std::nullopt},
+        {.name = "S, F10 during the QUICK TEST", .machine = "clean", .arguments = kQuick,
+         .keys = {kAbortQuick}, .exitCode = 243, .notices = {}, .listStatus = "", .record = std::nullopt},
+        {.name = "S C, F10 during the COMPREHENSIVE TEST keeps the QUICK TEST's record", .machine = "clean",
+         .arguments = kBoth, .keys = {kAbortComprehensive}, .exitCode = 244, .notices = {}, .listStatus = "",
+         .record = Record{0xA000, 0, 0, none}},
+        {.name = "S, no memory", .machine = "no-memory", .arguments = kQuick, .keys = {}, .exitCode = 246,
+         .notices = {}, .listStatus = "", .record = std::nullopt},
+        {.name = "S, a locked drive is tested", .machine = "locked", .arguments = kQuick, .keys = {},
+         .exitCode = 0, .notices = {}, .listStatus = "", .record = Record{0xA000, 0, 0, none}},
     };
 }
 
@@ -448,15 +478,6 @@ void ExpectNotices(const Scenario& scenario, const e2e::Run& run)
     }
 }
 
-// The address the drive reported for the failed command: the returned LBA
-// bytes of the entry.
-uint32_t EntryLba(const std::vector<uint8_t>& log, std::size_t entry)
-{
-    const std::size_t at = 116 + 26 * entry;
-    return uint32_t{log[at + 11]} | uint32_t{log[at + 12]} << 8 | uint32_t{log[at + 13]} << 16 |
-           uint32_t{log[at + 14] & 0x0Fu} << 24;
-}
-
 void ExpectRecord(const Scenario& scenario, const e2e::Run& run)
 {
     const std::vector<uint8_t> log = run.Log(kPrimaryMaster, kRecordLog);
@@ -465,30 +486,33 @@ void ExpectRecord(const Scenario& scenario, const e2e::Run& run)
         return;
     }
     const Record& expected = *scenario.record;
-    ASSERT_GE(log.size(), 1024u);
-    EXPECT_EQ(std::string(log.begin(), log.begin() + 8), "XTHDVX  ");
-    EXPECT_EQ(log[81] << 8 | log[82], expected.code) << std::hex << "code " << (log[81] << 8 | log[82]);
-    EXPECT_EQ(log[85], expected.badBlocks) << "bad blocks of the last test";
-    EXPECT_EQ(log[86], expected.verdict) << "verdict";
-    ASSERT_EQ(log[115], expected.entries.size()) << "entries";
+    const record::RecordDecode decode = record::DecodeRecord(log);
+    ASSERT_EQ(decode.status, record::DecodeStatus::kDecoded);
+    const record::DecodedRecord& rec = decode.record;
+    EXPECT_EQ(rec.resultCode, expected.code) << std::hex << "code " << rec.resultCode;
+    EXPECT_EQ(rec.badBlockCount, expected.badBlocks) << "bad blocks of the last test";
+    EXPECT_EQ(rec.verdict, expected.verdict) << "verdict";
+    ASSERT_EQ(rec.entryCount, expected.entries.size()) << "entries";
     for (std::size_t i = 0; i < expected.entries.size(); ++i) {
-        EXPECT_EQ(EntryLba(log, i), expected.entries[i].lba) << "entry " << i;
-        EXPECT_EQ(log[116 + 26 * i + 8], expected.entries[i].restored) << "entry " << i << " restored";
+        EXPECT_EQ(rec.entries[i].lba, expected.entries[i].lba) << "entry " << i;
+        EXPECT_EQ(rec.entries[i].restored, expected.entries[i].restored != 0) << "entry " << i << " restored";
     }
-    for (std::size_t i = expected.entries.size(); i < 10; ++i) {
-        EXPECT_EQ(log[116 + 26 * i], 0) << "unused entry " << i;
-    }
+    const std::size_t unused = offsetof(record::TestRecord, entries) + expected.entries.size() * sizeof(record::BadBlockEntry);
+    const std::size_t fill = offsetof(record::TestRecord, fill);
+    EXPECT_TRUE(std::all_of(log.begin() + static_cast<std::ptrdiff_t>(unused), log.begin() + static_cast<std::ptrdiff_t>(fill),
+                            [](uint8_t b) { return b == 0; }))
+        << "unused entries are zero";
 }
 
 e2e::Setup MakeSetup(const Scenario& scenario)
 {
     const bool interactive = scenario.arguments.empty();
-    e2e::Setup setup{MachineJson(scenario.machine), KeyScript(interactive, scenario.keys),
+    e2e::Setup setup{MachineJson(scenario.machine), e2e::KeyScript(interactive, scenario.keys),
                      scenario.arguments, {}, {}};
     if (scenario.failingLogWrite != 0) {
         const uint32_t command = e2e::NthLogWrite(setup, kPrimaryMaster, scenario.failingLogWrite);
         EXPECT_NE(command, 0u) << "the run writes the record " << scenario.failingLogWrite << " times";
-        setup.machineJson = WithDeviceFaultAt(setup.machineJson, command);
+        setup.machineJson = e2e::WithDeviceFaultAt(setup.machineJson, command);
     }
     if (scenario.failingIdentify != 0) {
         setup.machineJson = WithFailingIdentify(setup, scenario.failingIdentify);
@@ -634,7 +658,7 @@ TEST(AddressingForm, ChangesAbove0x0FFFFFFFSectors)
         const Scenario automatic{"automatic", machine.dump(), kQuick, {}, 0, {}, "", std::nullopt};
         for (const Scenario& scenario : {interactive, automatic}) {
             SCOPED_TRACE(std::to_string(c.sectors) + " sectors, " + scenario.name);
-            e2e::Setup setup{scenario.machine, KeyScript(scenario.arguments.empty(), scenario.keys),
+            e2e::Setup setup{scenario.machine, e2e::KeyScript(scenario.arguments.empty(), scenario.keys),
                              scenario.arguments, {}, {}};
             std::set<uint8_t> opcodes;
             setup.prepare = [&opcodes](sim::SimMachine& simMachine) {
@@ -662,7 +686,7 @@ TEST(LockedDriveLost, FailsWithoutATestInsteadOfBeingTestedAsAnotherDrive)
     machine["controllers"][0]["secondary"]["master"] = other;
     const Scenario scenario{"locked, lost", machine.dump(), kInteractive, Keys({"ENTER", "ENTER"}), 0,
                             {QuickFailed("A10451")}, "FAIL     A10451", std::nullopt, 0, 2};
-    e2e::Setup setup{scenario.machine, KeyScript(true, scenario.keys), {}, {}, {}};
+    e2e::Setup setup{scenario.machine, e2e::KeyScript(true, scenario.keys), {}, {}, {}};
     setup.machineJson = WithFailingIdentify(setup, scenario.failingIdentify);
     const e2e::Run run = e2e::RunHdvx(setup);
     ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;

@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "record/record_decoder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_file.h"
 
@@ -61,7 +64,7 @@ protected:
 
 TEST_F(SimLauncher, ScreenAtCommandShowsTheRunningTest)
 {
-    ASSERT_EQ(Run("at", "--keys '" + std::string(kQuickTestKeys) + "' --screen " + Path("at.txt") +
+    ASSERT_EQ(Run("at", "--quiet --keys '" + std::string(kQuickTestKeys) + "' --screen " + Path("at.txt") +
                             " --screen-at-command 2000"),
               0);
     EXPECT_EQ(ReadFile(Path("at.err")), "");
@@ -100,6 +103,41 @@ TEST_F(SimLauncher, PacedRunComputesWhatAnUnpacedRunDoes)
     EXPECT_EQ(ReadFile(Path("paced.json")), ReadFile(Path("unpaced.json")));
 }
 
+// Whatever a file holds or is, the launcher ends with a message that names
+// the fault, status 2, and no control byte of the input on the terminal.
+TEST_F(SimLauncher, BadInputFilesEndWithAMessageAndStatusTwo)
+{
+    std::filesystem::create_directory(Path("folder"));
+    std::ofstream(Path("huge.json")).close();
+    std::filesystem::resize_file(Path("huge.json"), std::size_t{9} << 20);
+    std::ofstream(Path("overflow.json")) << R"({"videoMode": 122.116688E720})";
+    std::ofstream(Path("twice.json")) << R"({"videoMode": 3, "videoMode": 7})";
+    std::ofstream(Path("escape.json")) << R"({"video\u001b[2JMode": 3})";
+    std::ofstream(Path("escape.keys")) << "ENTER \x1b]0;owned\x07";
+    std::ofstream(Path("state.json")) << R"({"drives": {"c0.primary.master": {"badSectors": [{"lba": 1e400}]}}})";
+    const struct {
+        std::string options;
+        std::string message;
+    } cases[] = {
+        {"--machine " + Path("folder"), "option --machine " + Path("folder") + ": is a directory"},
+        {"--machine /dev/zero", "option --machine /dev/zero: is not a file"},
+        {"--machine " + Path("huge.json"), "larger than 8 MiB"},
+        {"--machine " + Path("overflow.json"), "videoMode: a number too large to hold"},
+        {"--machine " + Path("twice.json"), "videoMode: given twice in one object"},
+        {"--machine " + Path("escape.json"), "video\\x1B[2JMode: unknown field"},
+        {"--key-file " + Path("folder"), "option --key-file " + Path("folder") + ": is a directory"},
+        {"--key-file " + Path("escape.keys"), "\"\\x1B]0;owned\\x07\": unknown key name"},
+        {"--state " + Path("state.json") + " -- S", "badSectors[0].lba: a number too large to hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        EXPECT_EQ(Run("bad", c.options), 2);
+        const std::string error = ReadFile(Path("bad.err"));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(error.find('\x1b'), std::string::npos) << "raw ESC on stderr";
+    }
+}
+
 // The key scripts of the documentation, as written there: each key held by
 // @wait until the program waits for it, none lost to a dialog.
 TEST_F(SimLauncher, DocumentedKeyScriptsRunToTheirEnd)
@@ -108,17 +146,21 @@ TEST_F(SimLauncher, DocumentedKeyScriptsRunToTheirEnd)
     EXPECT_EQ(ReadFile(Path("quit.err")), "");
     EXPECT_EQ(Lines(ReadFile(Path("out.txt"))).size(), 51u);
 
-    EXPECT_EQ(Run("both", "--keys \"@wait SPACE @wait ENTER @wait ENTER @wait ENTER @wait ENTER @wait ESC @wait "
-                          "ENTER\" --state " +
+    EXPECT_EQ(Run("both", "--quiet --keys \"@wait SPACE @wait ENTER @wait ENTER @wait ENTER @wait ENTER @wait ESC "
+                          "@wait ENTER\" --state " +
                               Path("drives.json")),
               0);
     EXPECT_EQ(ReadFile(Path("both.err")), "");
     const nlohmann::json state = nlohmann::json::parse(ReadFile(Path("drives.json")), nullptr, false);
     ASSERT_FALSE(state.is_discarded());
     const std::string page = state["drives"]["c0.primary.master"]["logPages"].value("0xA0", "");
-    // The record's code B000 at bytes 81 and 82.
-    ASSERT_GE(page.size(), 166u);
-    EXPECT_EQ(page.substr(162, 4), "B000");
+    std::vector<uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < page.size(); i += 2) {
+        bytes.push_back(static_cast<uint8_t>(std::stoul(page.substr(i, 2), nullptr, 16)));
+    }
+    const record::RecordDecode decode = record::DecodeRecord(bytes);
+    ASSERT_EQ(decode.status, record::DecodeStatus::kDecoded);
+    EXPECT_EQ(decode.record.resultCode, 0xB000);
 
     // Typed ahead, the same keys are dropped, and the message says how to hold them.
     EXPECT_EQ(Run("ahead", "--headless --keys \"SPACE RIGHT ENTER\""), 125);
@@ -207,6 +249,28 @@ TEST_F(SignalledRun, StateFileIsWrittenWholeOnTermIntAndHup)
         files += entry.path().filename().string().front() == '.' ? 100 : 1;
     }
     EXPECT_LT(files, 100u) << "a temporary file was left";
+}
+
+// After the run, one verdict line on standard error; HDVX's own standard
+// output stays empty in automatic mode.
+TEST_F(SimLauncher, VerdictLineUnlessQuiet)
+{
+    ASSERT_EQ(Run("loud", "-- S"), 0);
+    EXPECT_EQ(ReadFile(Path("loud.err")), "drive 0  KORVANE KD50080AT  KV0A1B2C3D  PASS A00052  QUICK TEST passed\n");
+    EXPECT_EQ(ReadFile(Path("loud.out")), "");
+    ASSERT_EQ(Run("quiet", "--quiet -- S"), 0);
+    EXPECT_EQ(ReadFile(Path("quiet.err")), "");
+}
+
+// A report that could not be written costs nothing: the run does not start.
+TEST_F(SimLauncher, AReportPathThatCannotBeWrittenIsRefusedAtStart)
+{
+    EXPECT_EQ(Run("refused", "--state " + Path("state.json") + " --report " + Path("missing/report.json") + " -- S"),
+              2);
+    EXPECT_NE(ReadFile(Path("refused.err")).find("option --report: cannot write " + Path("missing/report.json")),
+              std::string::npos)
+        << ReadFile(Path("refused.err"));
+    EXPECT_FALSE(std::filesystem::exists(Path("state.json"))) << "the run never started";
 }
 
 }  // namespace

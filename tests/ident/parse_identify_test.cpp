@@ -104,6 +104,38 @@ TEST_F(ParseIdentifyTest, CapacityFollowsWord83Bit10)
     }
 }
 
+// HDVX's tests address 32-bit LBAs: a KORVANE drive with more sectors than
+// they reach is rejected, never tested on its low part.
+TEST_F(ParseIdentifyTest, CapacityBeyond32BitLbasRejectsTheDrive)
+{
+    struct Case {
+        const char* name;
+        const char* model;
+        uint16_t word83;
+        uint64_t sectors48;
+        uint8_t unaddressable;
+        uint8_t otherSupplier;
+    };
+    const Case cases[] = {
+        {"largest addressable", "KORVANE KD51040AT", 0x0400, 0xFFFFFFFF, 0, 0},
+        {"2^32 + 100 sectors", "KORVANE KD51040AT", 0x0400, 0x100000064, 1, 1},
+        {"2^33 sectors, low part 0", "KORVANE KD51040AT", 0x0400, 0x200000000, 1, 1},
+        {"word 103 only", "KORVANE KD51040AT", 0x0400, 0x0001000000000000, 1, 1},
+        {"no 48-bit feature: words 100-103 unused", "KORVANE KD51040AT", 0x0000, 0x100000064, 0, 0},
+        {"another supplier's drive stays one", "OTHERCO OC3000", 0x0400, 0x100000064, 1, 1},
+    };
+    for (const Case& c : cases) {
+        data.SetModel(c.model);
+        data.SetWord(83, c.word83);
+        data.SetDword(100, static_cast<uint32_t>(c.sectors48));
+        data.SetDword(102, static_cast<uint32_t>(c.sectors48 >> 32));
+        ident.ParseIdentify();
+        EXPECT_EQ(ident.m_capacityUnaddressable, c.unaddressable) << c.name;
+        EXPECT_EQ(ident.m_otherSupplier, c.otherSupplier) << c.name;
+        EXPECT_EQ(ident.m_capacity, static_cast<uint32_t>(c.word83 ? c.sectors48 : 0)) << c.name;
+    }
+}
+
 TEST_F(ParseIdentifyTest, StringsKeepEveryCharacterInAtaOrder)
 {
     data.SetString(10, 10, "   K7Q2041");

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/chdvx.h"
+#include "record/record_decoder.h"
 #include "tests/support/app_pc.h"
 
 namespace {
@@ -71,14 +73,22 @@ Bytes Slice(const Bytes& bytes, std::size_t offset, std::size_t length)
                  bytes.begin() + static_cast<std::ptrdiff_t>(offset + length));
 }
 
-Bytes Text(const char* text, std::size_t field)
+Bytes Repeat(uint8_t value, std::size_t length) { return Bytes(length, value); }
+
+constexpr std::size_t kEntriesOffset = offsetof(record::TestRecord, entries);
+constexpr std::size_t kEntryBytes = sizeof(record::BadBlockEntry);
+constexpr std::size_t kFillOffset = offsetof(record::TestRecord, fill);
+constexpr std::size_t kFillBytes = sizeof(record::TestRecord::fill);
+constexpr std::size_t kSecondSectorOffset = offsetof(record::TestRecord, secondSector);
+
+record::DecodedRecord Decoded(const Bytes& log)
 {
-    Bytes bytes(field, 0);
-    std::memcpy(bytes.data(), text, std::strlen(text));
-    return bytes;
+    const record::RecordDecode decode = record::DecodeRecord(log);
+    EXPECT_EQ(decode.status, record::DecodeStatus::kDecoded);
+    return decode.record;
 }
 
-Bytes Repeat(uint8_t value, std::size_t length) { return Bytes(length, value); }
+std::vector<uint8_t> Time(const ClockTime& t) { return {t.hours, t.minutes, t.seconds}; }
 
 TEST(WriteTestRecord, RecordOfARunWithoutBadBlockEntries)
 {
@@ -89,24 +99,38 @@ TEST(WriteTestRecord, RecordOfARunWithoutBadBlockEntries)
 
     const Bytes log = run.Log(kVendorLog);
     ASSERT_EQ(log.size(), 1024u);
-    EXPECT_EQ(Slice(log, 0, 8), Text("XTHDVX  ", 8));
-    EXPECT_EQ(log[8], 6);
-    EXPECT_EQ(log[9], 80);
-    EXPECT_EQ(Slice(log, 10, 40), Text("KORVANE KD50080AT", 40));
-    EXPECT_EQ(Slice(log, 50, 20), Text("     K7Q2041", 20));
-    EXPECT_EQ(Slice(log, 70, 8), Text("KV1.02", 8));
+    const record::DecodedRecord rec = Decoded(log);
+    EXPECT_EQ(rec.versionMajor, 6);
+    EXPECT_EQ(rec.versionMinor, 80);
+    EXPECT_EQ(rec.model, "KORVANE KD50080AT");
+    EXPECT_EQ(rec.serial, "     K7Q2041");
+    EXPECT_EQ(rec.firmware, "KV1.02");
     // Position, drive map 10 / 0 / 1 / 0, result D202, suffix, one bad block
     // kept, verdict DONE.
-    EXPECT_EQ(Slice(log, 78, 9), (Bytes{0, 0xA0, 0x10, 0xD2, 0x02, '0', '7', 1, 2}));
-    EXPECT_EQ(Slice(log, 87, 18),
-              (Bytes{10, 0, 5, 11, 30, 5, 1, 30, 0, 11, 31, 0, 20, 31, 0, 9, 0, 0}));
-    EXPECT_EQ(Slice(log, 105, 3), (Bytes{10, 30, 0}));
+    EXPECT_EQ(rec.position, 0);
+    EXPECT_EQ(rec.driveMap, 0xA010);
+    EXPECT_EQ(rec.resultCode, 0xD202);
+    EXPECT_EQ(std::string(rec.codeSuffix, 2), "07");
+    EXPECT_EQ(rec.badBlockCount, 1);
+    EXPECT_EQ(rec.verdict, 2);
+    EXPECT_EQ(Time(rec.quickStart), (Bytes{10, 0, 5}));
+    EXPECT_EQ(Time(rec.quickEnd), (Bytes{11, 30, 5}));
+    EXPECT_EQ(Time(rec.quickElapsed), (Bytes{1, 30, 0}));
+    EXPECT_EQ(Time(rec.compStart), (Bytes{11, 31, 0}));
+    EXPECT_EQ(Time(rec.compEnd), (Bytes{20, 31, 0}));
+    EXPECT_EQ(Time(rec.compElapsed), (Bytes{9, 0, 0}));
+    EXPECT_EQ(Time(rec.totalElapsed), (Bytes{10, 30, 0}));
     // Written moments after the simulated PC's start, 1 June 2004 10:00.
-    EXPECT_EQ(Slice(log, 108, 7), (Bytes{0x06, 0x01, 0x20, 0x04, 0x10, 0x00, 0x00}));
-    EXPECT_EQ(log[115], 0);
-    EXPECT_EQ(Slice(log, 116, 260), Repeat(0, 260));
-    EXPECT_EQ(Slice(log, 376, 136), Repeat(0xFF, 136));
-    EXPECT_EQ(Slice(log, 512, 512), Repeat(0, 512));
+    EXPECT_EQ(rec.writtenDate.month, 0x06);
+    EXPECT_EQ(rec.writtenDate.day, 0x01);
+    EXPECT_EQ(rec.writtenDate.year, 0x2004);
+    EXPECT_EQ(rec.writtenTime.hours, 0x10);
+    EXPECT_EQ(rec.writtenTime.minutes, 0x00);
+    EXPECT_EQ(rec.writtenTime.seconds, 0x00);
+    EXPECT_EQ(rec.entryCount, 0);
+    EXPECT_EQ(Slice(log, kEntriesOffset, 10 * kEntryBytes), Repeat(0, 10 * kEntryBytes));
+    EXPECT_EQ(Slice(log, kFillOffset, kFillBytes), Repeat(0xFF, kFillBytes));
+    EXPECT_EQ(Slice(log, kSecondSectorOffset, 512), Repeat(0, 512));
     EXPECT_EQ(run.pc.app->m_driveMap, 0xA010);
 }
 
@@ -128,12 +152,16 @@ TEST(WriteTestRecord, PositionAndIdentityComeFromThatPositionsEntry)
 
     EXPECT_EQ(app.SaveRecord(2), 1);
 
-    const Bytes log = run.Log(kVendorLog);
-    ASSERT_EQ(log.size(), 1024u);
-    EXPECT_EQ(Slice(log, 10, 40), Text("OTHER MAKER 1200", 40));
-    EXPECT_EQ(Slice(log, 50, 20), Text("OM-77", 20));
-    EXPECT_EQ(Slice(log, 70, 8), Text("R9", 8));
-    EXPECT_EQ(Slice(log, 78, 9), (Bytes{2, 0xA0, 0xA0, 0xA1, 0xA2, 'M', '3', 1, 1}));
+    const record::DecodedRecord rec = Decoded(run.Log(kVendorLog));
+    EXPECT_EQ(rec.model, "OTHER MAKER 1200");
+    EXPECT_EQ(rec.serial, "OM-77");
+    EXPECT_EQ(rec.firmware, "R9");
+    EXPECT_EQ(rec.position, 2);
+    EXPECT_EQ(rec.driveMap, 0xA0A0);
+    EXPECT_EQ(rec.resultCode, 0xA1A2);
+    EXPECT_EQ(std::string(rec.codeSuffix, 2), "M3");
+    EXPECT_EQ(rec.badBlockCount, 1);
+    EXPECT_EQ(rec.verdict, 1);
 }
 
 TEST(WriteTestRecord, BadBlockEntriesFollowTheirSnapshots)
@@ -154,17 +182,17 @@ TEST(WriteTestRecord, BadBlockEntriesFollowTheirSnapshots)
 
     const Bytes log = run.Log(kVendorLog);
     ASSERT_EQ(log.size(), 1024u);
-    EXPECT_EQ(log[115], 2);
-    EXPECT_EQ(Slice(log, 116, 26),
+    EXPECT_EQ(Decoded(log).entryCount, 2);
+    EXPECT_EQ(Slice(log, kEntriesOffset, kEntryBytes),
               (Bytes{0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x88,
                      0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x19, 0x1A,
                      0x1B, 0x1C, 0x1D, 0x89, 0x8A, 0x8B, 0x8C, 0x8D}));
-    EXPECT_EQ(Slice(log, 142, 26),
+    EXPECT_EQ(Slice(log, kEntriesOffset + kEntryBytes, kEntryBytes),
               (Bytes{0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0xA8,
                      0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0x39, 0x3A,
                      0x3B, 0x3C, 0x3D, 0xA9, 0xAA, 0xAB, 0xAC, 0xAD}));
-    EXPECT_EQ(Slice(log, 168, 208), Repeat(0, 208));
-    EXPECT_EQ(Slice(log, 376, 136), Repeat(0xFF, 136));
+    EXPECT_EQ(Slice(log, kEntriesOffset + 2 * kEntryBytes, 8 * kEntryBytes), Repeat(0, 8 * kEntryBytes));
+    EXPECT_EQ(Slice(log, kFillOffset, kFillBytes), Repeat(0xFF, kFillBytes));
 }
 
 TEST(WriteTestRecord, NoMoreThanTenEntriesWhateverTheCount)
@@ -181,9 +209,11 @@ TEST(WriteTestRecord, NoMoreThanTenEntriesWhateverTheCount)
 
     const Bytes log = run.Log(kVendorLog);
     ASSERT_EQ(log.size(), 1024u);
-    EXPECT_EQ(log[115], 10);
-    EXPECT_EQ(log[116 + 9 * 26], 3) << "the tenth entry";
-    EXPECT_EQ(Slice(log, 376, 136), Repeat(0xFF, 136));
+    const record::DecodedRecord rec = Decoded(log);
+    EXPECT_EQ(rec.entryCount, 10);
+    ASSERT_EQ(rec.entries.size(), 10u);
+    EXPECT_EQ(rec.entries[9].phase, 3) << "the tenth entry";
+    EXPECT_EQ(Slice(log, kFillOffset, kFillBytes), Repeat(0xFF, kFillBytes));
 }
 
 TEST(WriteTestRecord, LogCommandsMoveTwoSectorsAtTheFamilyLog)
@@ -246,8 +276,7 @@ TEST(WriteTestRecord, HostLogIsWrittenOnlyWhenEmptyOrOurs)
         EXPECT_EQ(run.LogCommands(), c.commands) << c.what;
         const Bytes after = run.Log(kHostLog);
         if (c.overwritten) {
-            EXPECT_EQ(Slice(after, 0, 10), (Bytes{'X', 'T', 'H', 'D', 'V', 'X', ' ', ' ', 6, 80}))
-                << c.what;
+            EXPECT_EQ(record::DecodeRecord(after).status, record::DecodeStatus::kDecoded) << c.what;
         } else {
             EXPECT_EQ(after, c.before) << c.what;
         }

@@ -29,6 +29,19 @@ TEST(SatOptions, DevicesInOrderRiskOptionsAndHdvxArguments)
     EXPECT_EQ(parse.options.hdvxArguments, (std::vector<std::string>{"S", "--allow-writes-to-raid-or-lvm-member"}));
 }
 
+TEST(SatOptions, ReportFileAndQuietAmongTheDevices)
+{
+    const sat::SatOptionsParse parse = Parse({"--report", "r.json", "/dev/sg0", "--quiet", "/dev/sg1", "--", "S"});
+    ASSERT_EQ(parse.error, "");
+    EXPECT_EQ(parse.options.reportFile, "r.json");
+    EXPECT_TRUE(parse.options.quiet);
+    EXPECT_EQ(parse.options.devices, (std::vector<std::string>{"/dev/sg0", "/dev/sg1"}));
+    EXPECT_EQ(Parse({"/dev/sg0", "--report=x.json"}).options.reportFile, "x.json");
+    EXPECT_EQ(Parse({"/dev/sg0", "--", "--report", "r.json"}).options.hdvxArguments,
+              (std::vector<std::string>{"--report", "r.json"}))
+        << "after -- everything is HDVX's";
+}
+
 TEST(SatOptions, UsageErrors)
 {
     std::vector<const char*> seventeen;
@@ -44,6 +57,9 @@ TEST(SatOptions, UsageErrors)
         {"only HDVX arguments", {"--", "S"}, "no DEVICE given"},
         {"unknown option", {"/dev/sda", "--force"}, "unknown option --force"},
         {"too many devices", seventeen, "at most 16 devices"},
+        {"report without a file", {"/dev/sda", "--report"}, "option --report needs a value"},
+        {"report with an empty file", {"/dev/sda", "--report="}, "option --report needs a value"},
+        {"two reports", {"/dev/sda", "--report", "a", "--report", "b"}, "option --report given twice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,7 +11,7 @@ namespace {
 TEST(Description, ErrorsNameTheField)
 {
     const struct {
-        const char* json;
+        std::string json;
         const char* message;
     } cases[] = {
         {R"({"controllers": [)", "not valid JSON"},
@@ -44,6 +44,17 @@ TEST(Description, ErrorsNameTheField)
         {R"({"dosVersion": "6.2"})", "dosVersion: expected \"MAJOR.MM\""},
         {R"({"videoMode": 256})", "videoMode: 256 is out of range"},
         {R"({"heap": {"failAllocation": true}})", "heap.failAllocation: expected a whole number"},
+        {R"({"videoMode": 1e400})", "videoMode: a number too large to hold"},
+        {R"({"controllers": [{"kind": "legacy-ide"}, {"kind": "raid", "bars": [1, 122.116688E720]}]})",
+         "controllers[1].bars[1]: a number too large to hold"},
+        {"1e400", "the top level: a number too large to hold"},
+        {R"({"videoMode": 3, "videoMode": 7})", "videoMode: given twice in one object"},
+        {std::string(65, '[') + std::string(65, ']'), "nested deeper than 64 levels"},
+        {R"({"controllers": [{"kind": "legacy-ide", "primary": {"master": {"model": "A"}, "master": {}}}]})",
+         "controllers[0].primary.master: given twice in one object"},
+        {R"({"controllers": [{"kind": "legacy-ide", "primary": {"master": {"faults": {"sectors": [{"lba": 1}, {"lbaa": 2}]}}}}]})",
+         "controllers[0].primary.master.faults.sectors[1].lbaa: unknown field"},
+        {R"({"controllers": [{"knid": "legacy-ide"}]})", "controllers[0].knid: unknown field"},
     };
     for (const auto& c : cases) {
         const sim::DescriptionParse parse = sim::ParseMachineDescription(c.json);

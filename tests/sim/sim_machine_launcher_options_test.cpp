@@ -49,6 +49,17 @@ TEST(LauncherOptions, SpeedAndScreenAtCommandTakeNumbers)
     }
 }
 
+TEST(LauncherOptions, ReportFileAndQuiet)
+{
+    const sim::LauncherParse parse = Parse({"--report", "r.json", "--quiet", "--", "S"});
+    ASSERT_TRUE(parse.error.empty()) << parse.error;
+    EXPECT_EQ(parse.options.reportFile, "r.json");
+    EXPECT_TRUE(parse.options.quiet);
+    EXPECT_EQ(Parse({"--report=x.json"}).options.reportFile, "x.json");
+    EXPECT_FALSE(Parse({}).options.reportFile);
+    EXPECT_FALSE(Parse({}).options.quiet) << "the verdict line is written by default";
+}
+
 TEST(LauncherOptions, DefaultsWithoutOptions)
 {
     const sim::LauncherParse parse = Parse({});
@@ -85,6 +96,9 @@ TEST(LauncherOptions, BadOptionsAreNamed)
         {{"--screen", "s.txt", "--screen-at-command", "0"}, "--screen-at-command"},
         {{"--screen", "s.txt", "--screen-at-command", "12x"}, "--screen-at-command"},
         {{"--screen-at-command", "100"}, "--screen-at-command needs --screen"},
+        {{"--report"}, "--report"},
+        {{"--report", "a", "--report", "b"}, "--report"},
+        {{"--quiet=no"}, "--quiet"},
     };
     for (const auto& c : cases) {
         const sim::LauncherParse parse = Parse(c.args);

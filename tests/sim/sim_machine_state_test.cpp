@@ -90,6 +90,32 @@ TEST(SimMachineState, AStateThatDoesNotFitTheMachineIsRefusedByField)
     }
 }
 
+// Text a library would take in its own way (a number beyond a double, the
+// last of two equal keys) or a log page no log address holds is refused by
+// field, as every other misfit is.
+TEST(SimMachineState, HostileStateTextIsRefusedByField)
+{
+    const std::string tooLongPage(2 * (255 * 512 + 1), '0');
+    const struct {
+        std::string state;
+        const char* message;
+    } cases[] = {
+        {R"({"drives": {"c0.primary.master": {"serial": "SER-A", "badSectors": [{"lba": 1e400}]}}})",
+         "drives.c0.primary.master.badSectors[0].lba: a number too large to hold"},
+        {R"({"drives": {"c0.primary.master": {"serial": "SER-A"}, "c0.primary.master": {"serial": "SER-B"}}})",
+         "drives.c0.primary.master: given twice in one object"},
+        {R"({"drives": {"c0.primary.master": {"serial": "SER-A", "logPages": {"0xA0": ")" + tooLongPage + R"("}}}})",
+         "state.drives.c0.primary.master.logPages.0xA0: at most 255 sectors"},
+        {R"({"drives": {"c0.primary.master": {"serial": "SER-A", "badSectors": [{"lbaa": 5}]}}})",
+         "state.drives.c0.primary.master.badSectors[0].lbaa: unknown field"},
+    };
+    for (const auto& c : cases) {
+        sim::SimMachine machine(Description());
+        const std::string error = sim::ParseDriveStates(machine, c.state);
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.state.substr(0, 120) << "\n -> " << error;
+    }
+}
+
 TEST(SimMachineState, AMissingFileIsAFirstRunAndASavedFileLoads)
 {
     const std::string path = ::testing::TempDir() + "sim_machine_state_test.json";

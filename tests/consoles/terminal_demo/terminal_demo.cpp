@@ -4,6 +4,7 @@
 // program does before its closing message, "wait" reads keys until killed.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -60,6 +61,20 @@ void Blank(consoles::TerminalConsole& console)
     }
 }
 
+int g_resultFd = -1;
+
+// A handler installed before the console opens, as a launcher's release of
+// what it holds: the console's own handler must hand the signal on to it.
+void EarlierHandler(int signalNumber)
+{
+    static const char kLine[] = "EARLIER HANDLER\n";
+    if (write(g_resultFd, kLine, sizeof kLine - 1) < 0) {
+        _exit(3);
+    }
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -71,6 +86,10 @@ int main(int argc, char** argv)
     std::FILE* result = std::fopen(argv[1], "w");
     if (result == nullptr) {
         return 2;
+    }
+    g_resultFd = fileno(result);
+    for (const int signalNumber : {SIGTERM, SIGHUP, SIGSEGV}) {
+        signal(signalNumber, EarlierHandler);
     }
     consoles::TerminalConsole console;
     if (!console.Open()) {

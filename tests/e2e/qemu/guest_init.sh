@@ -17,6 +17,13 @@ report_ioports() {
     echo "HDVX-IOPORTS-END"
 }
 
+# A file the guest wrote, between marker lines.
+report_file() {
+    echo "$1-BEGIN"
+    [ -f "$2" ] && cat "$2"
+    echo "$1-END"
+}
+
 # HDVX without a terminal, as a script runs it.
 run_headless() {
     "$@" </dev/null >/tmp/stdout 2>/tmp/stderr

@@ -232,10 +232,30 @@ expect_exit() {
     echo "exit status $got as expected"
 }
 
+# HDVX prints nothing in automatic mode; the launcher's verdict lines
+# ("drive N  ...") are all that standard error may hold.
 expect_no_output() {
-    local dir=$1
+    local dir=$1 other
     [[ -z "$(section "$dir" HDVX-STDOUT)" ]] || fail "standard output not empty: $(section "$dir" HDVX-STDOUT)" || return 1
-    [[ -z "$(section "$dir" HDVX-STDERR)" ]] || fail "standard error not empty: $(section "$dir" HDVX-STDERR)" || return 1
+    other=$(section "$dir" HDVX-STDERR | grep -v '^drive [0-9]' || true)
+    [[ -z "$other" ]] || fail "standard error holds more than verdict lines: $other" || return 1
+}
+
+# The section NAME of the console (a JSON document the guest printed) is
+# valid against docs/SCHEMA; it is kept as DIR/FILE.
+expect_valid_json() {
+    local dir=$1 name=$2 schema=$3 file=$4 findings
+    section "$dir" "$name" >"$dir/$file"
+    [[ -s "$dir/$file" ]] || fail "the guest printed no $name (see $dir/console.txt)" || return 1
+    findings=$(python3 "$root/tests/support/validate_json.py" "$root/docs/$schema" "$dir/$file" 2>&1) ||
+        fail "$dir/$file is not valid against docs/$schema: $findings" || return 1
+    echo "$file valid against docs/$schema"
+}
+
+# The JSON file holds the text (a field as the report writes it).
+expect_json_text() {
+    local dir=$1 file=$2 text=$3
+    grep -qF -- "$text" "$dir/$file" || fail "$dir/$file does not hold $text"
 }
 
 expect_stderr() {

@@ -4,15 +4,16 @@
 # controller free of any kernel driver (the initramfs loads none), hdvx
 # driving the ports directly (harness.sh).
 #
-#   run.sh --hdvx FILE [--cache DIR] [--work DIR] [--jobs N] [CASE...]
+#   run.sh --hdvx FILE --hdvx-record FILE [--cache DIR] [--work DIR] [--jobs N] [CASE...]
 #
 # The last line reads "N passed, N failed".
 set -euo pipefail
 
 # shellcheck source=harness.sh
 source "$(dirname "$0")/harness.sh"
-programs=(hdvx)
+programs=(hdvx hdvx-record)
 parse_command_line "$@"
+HDVX_EXTRA_FILES=("$hdvx_record:/bin/hdvx-record" "$qemu_dir/guest_cases.sh:/lib/hdvx-cases.sh")
 
 # --- the cases ----------------------------------------------------------------
 
@@ -34,11 +35,24 @@ case_quick_comprehensive() {
 }
 
 # "S" on a drive whose family keeps its record in log 0xA0: the QUICK TEST
-# fails as above, then SMART WRITE LOG cannot be issued: exit 152.
+# fails as above, then SMART WRITE LOG cannot be issued: exit 152. The
+# report says so (A198 after A199, the record not saved), the verdict line
+# too, and hdvx-record on the same ports says the drive refuses to read the
+# log (the suffix: model character 11 '5', serial digits 3 + 2 + 1 = 6).
 case_quick_record() {
     local dir=$1
-    run_automatic "$dir" 300 auto S "ide.0:0:$KORVANE_LOG_A0:KV00054321" || return 1
-    expect_exit "$dir" "$EXIT_RECORD_NOT_SAVED" && expect_no_output "$dir"
+    run_automatic "$dir" 300 report-record S "ide.0:0:$KORVANE_LOG_A0:KV00054321" || return 1
+    expect_exit "$dir" "$EXIT_RECORD_NOT_SAVED" && expect_no_output "$dir" &&
+        expect_stderr "$dir" "drive 0  $KORVANE_LOG_A0  KV00054321  FAIL A19856  QUICK TEST: the test record" &&
+        expect_valid_json "$dir" HDVX-REPORT report.schema.json report.json &&
+        expect_json_text "$dir" report.json '"code": "A19956"' &&
+        expect_json_text "$dir" report.json '"outcome": "failed"' &&
+        expect_json_text "$dir" report.json '"kind": "legacy-ports"' &&
+        expect_json_text "$dir" report.json '"pci_address": "0000:00:01.1"' || return 1
+    [[ "$(marker "$dir" HDVX-RECORD-EXIT)" == 6 ]] ||
+        fail "hdvx-record --ports: exit status $(marker "$dir" HDVX-RECORD-EXIT), expected 6" || return 1
+    section "$dir" HDVX-RECORD-STDERR | grep -qF "the drive refused SMART READ LOG of log 0xA0" ||
+        fail "hdvx-record does not say that the drive refused the log: $(section "$dir" HDVX-RECORD-STDERR)"
 }
 
 # QEMU's own model string is not a KORVANE drive: 241, no test.
