@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "consoles/terminal_writer.h"
 #include "platform/platform.h"
 
 namespace consoles {
@@ -89,6 +90,7 @@ private:
     // values), and Close says so on standard error.
     bool m_narrow = false;
     std::array<uint32_t, 256> m_narrowGlyphs{};
+    TerminalWriter m_writer;
     bool m_tooSmall = false;
     // Set by HDVX's thread, read by the painter.
     std::atomic<int> m_cursorColumn = 0;
