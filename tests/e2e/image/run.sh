@@ -121,18 +121,22 @@ expect_vm_ended() {
 # BIOS, from CD, the boot menu's pass-through entry: both drives in the list
 # with model and serial, the QUICK TEST of drive 00 to its notice, quit, the
 # end menu, power off.
-case_bios_cdrom() {
-    local dir=$1 status=0
+# BIOS PC booted from CD with one disk on the PIIX channels and one on AHCI,
+# its screen read from VGA text memory; STEPS drives it.
+boot_bios_cdrom() {
+    local dir=$1 steps=$2 status=0
     VM_DIR=$dir SCREEN_CAPTURE=vga_capture
     local -a vm=(-M pc -m 256 -cdrom "$ISO")
     piix_disk vm "$dir"
     ahci_disk vm "$dir"
     write_image_vm "$dir" "${vm[@]}"
     start_vm "$dir" 420
-    bios_cdrom_steps "$dir" || status=1
+    "$steps" "$dir" || status=1
     stop_vm
     return $status
 }
+
+case_bios_cdrom() { boot_bios_cdrom "$1" bios_cdrom_steps; }
 
 bios_cdrom_steps() {
     local dir=$1
@@ -169,18 +173,7 @@ bios_cdrom_steps() {
 
 # BIOS, from CD, the boot menu's last entry: the automatic QUICK TEST of
 # both disks at once, their final table, the end menu, power off.
-case_bios_each() {
-    local dir=$1 status=0
-    VM_DIR=$dir SCREEN_CAPTURE=vga_capture
-    local -a vm=(-M pc -m 256 -cdrom "$ISO")
-    piix_disk vm "$dir"
-    ahci_disk vm "$dir"
-    write_image_vm "$dir" "${vm[@]}"
-    start_vm "$dir" 420
-    bios_each_steps "$dir" || status=1
-    stop_vm
-    return $status
-}
+case_bios_each() { boot_bios_cdrom "$1" bios_each_steps; }
 
 bios_each_steps() {
     local dir=$1
