@@ -10,24 +10,16 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/e2e_pc.h"
+#include "tests/e2e/program_fixture.h"
 #include "tests/support/json_schema.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/text_file.h"
 
 namespace {
-
-#ifndef HDVX_SIM_PROGRAM
-#define HDVX_SIM_PROGRAM ""
-#endif
-#ifndef HDVX_RECORD_PROGRAM
-#define HDVX_RECORD_PROGRAM ""
-#endif
 
 using nlohmann::json;
 
@@ -118,18 +110,9 @@ int Status(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
 
 std::string TimeOfDay(const json& stamp) { return stamp.get<std::string>().substr(11); }
 
-class ReportScenario : public ::testing::TestWithParam<ReportCase> {
+class ReportScenario : public e2e::ProgramFixture, public ::testing::WithParamInterface<ReportCase> {
 protected:
-    void SetUp() override
-    {
-        if (std::string(HDVX_SIM_PROGRAM).empty() || std::string(HDVX_RECORD_PROGRAM).empty()) {
-            GTEST_SKIP() << "hdvx-sim or hdvx-record is missing";
-        }
-        m_dir = std::make_unique<support::TempDir>("hdvx-report");
-        ASSERT_FALSE(m_dir->Path().empty());
-    }
-
-    std::string Path(const std::string& file) const { return m_dir->Path(file); }
+    ReportScenario() : ProgramFixture("hdvx-report", {e2e::kSimProgram, e2e::kRecordProgram}) {}
 
     // The machine, with its failing record write, as a file for both programs.
     void WriteMachine(const ReportCase& c)
@@ -168,7 +151,6 @@ protected:
         return Status(std::system(command.c_str()));
     }
 
-    std::unique_ptr<support::TempDir> m_dir;
     std::string m_keys;
 };
 
