@@ -11,7 +11,8 @@ namespace {
 
 bool KnownFailClass(uint8_t failClass)
 {
-    return failClass == run::kFailNone || (failClass >= run::kFailTimeout && failClass <= run::kFailOther);
+    return failClass == run::kFailNone ||
+           (failClass >= run::kFailTimeout && failClass <= run::kFailOther);
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ std::string TakeOptionValue(const OptionWord& option, int argc, const char* cons
     return {};
 }
 
-std::string MissingValueError(std::string_view name) { return "option " + std::string(name) + " needs a value"; }
+std::string MissingValueError(std::string_view name)
+{
+    return "option " + std::string(name) + " needs a value";
+}
 
 }  // namespace launch

@@ -10,7 +10,10 @@ constexpr std::string_view kReportOption = "--report";
 
 }  // namespace
 
-bool IsReportOption(std::string_view argument) { return SplitOptionWord(argument).name == kReportOption; }
+bool IsReportOption(std::string_view argument)
+{
+    return SplitOptionWord(argument).name == kReportOption;
+}
 
 std::string TakeReportOption(int argc, const char* const* argv, int& i, std::optional<std::string>& file)
 {

@@ -25,8 +25,8 @@ TEST(OptionValue, InlineOrNextWordNeverEmpty)
         int index = 1;
         const launch::OptionWord word = launch::SplitOptionWord(c.argv[1]);
         EXPECT_EQ(word.name, c.name) << c.argv[1];
-        EXPECT_EQ(launch::TakeOptionValue(word, static_cast<int>(c.argv.size()), c.argv.data(), index), c.value)
-            << c.argv[1];
+        const int argc = static_cast<int>(c.argv.size());
+        EXPECT_EQ(launch::TakeOptionValue(word, argc, c.argv.data(), index), c.value) << c.argv[1];
         EXPECT_EQ(index, c.indexAfter) << c.argv[1];
     }
     EXPECT_EQ(launch::MissingValueError("--jobs"), "option --jobs needs a value");
