@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,13 +67,8 @@ struct RecordedPorts {
 class GuestPc {
 public:
     GuestPc()
-        : console(consoles::KeyFeed{
-                      .peek = [] { return std::optional<uint16_t>{}; },
-                      .take = [] {},
-                      .await = [] { return false; },
-                      .activity = [this] { return machine.PortAccesses(); },
-                  },
-                  [](uint32_t) {}, [](const std::string& where) { Fail("the scan waits for a key at " + where); })
+        : console(machine.PortAccesses(), [](uint32_t) {},
+                  [](const std::string& where) { Fail("the scan waits for a key at " + where); })
     {
         platform::Install(&machine, &console);
         app.m_driveTable = table;
@@ -183,7 +177,8 @@ int main(int argc, char** argv)
     std::printf("drive: %u sectors, %llu READ VERIFY commands of the all-area scan, %zu port accesses each "
                 "(HDVX's and the bare loop's the same)\n",
                 pc.app.m_capacity, static_cast<unsigned long long>(pc.Commands()), accesses);
-    std::printf("BIOS tick count: %.0f ns a read\n", pc.TickReadNanos());
+    std::printf("BIOS tick count: %.0f ns a read, from the %s monotonic clock\n", pc.TickReadNanos(),
+                linuxpc::TickClock().Coarse() ? "coarse" : "precise");
 
     std::vector<bench::TimedPair> times;
     for (int i = 0; i < pairs; ++i) {
