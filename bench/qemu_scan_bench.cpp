@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -177,8 +178,11 @@ int main(int argc, char** argv)
     std::printf("drive: %u sectors, %llu READ VERIFY commands of the all-area scan, %zu port accesses each "
                 "(HDVX's and the bare loop's the same)\n",
                 pc.app.m_capacity, static_cast<unsigned long long>(pc.Commands()), accesses);
-    std::printf("BIOS tick count: %.0f ns a read, from the %s monotonic clock\n", pc.TickReadNanos(),
-                linuxpc::TickClock().Coarse() ? "coarse" : "precise");
+    timespec coarse{};
+    clock_getres(CLOCK_MONOTONIC_COARSE, &coarse);
+    std::printf("BIOS tick count: %.0f ns a read, from the %s monotonic clock (the coarse one's resolution %.3f ms)\n",
+                pc.TickReadNanos(), linuxpc::TickClock().Coarse() ? "coarse" : "precise",
+                static_cast<double>(coarse.tv_sec) * 1e3 + static_cast<double>(coarse.tv_nsec) / 1e6);
 
     std::vector<bench::TimedPair> times;
     for (int i = 0; i < pairs; ++i) {
