@@ -1,8 +1,6 @@
 #include "machines/sim/sim_machine.h"
 
-#include <array>
 #include <cstdlib>
-#include <utility>
 
 #include "ata/ata_regs.h"
 #include "machines/sim/bus_timing.h"
@@ -14,39 +12,6 @@ namespace {
 constexpr uint8_t kUnclaimedByte = 0xFF;
 constexpr uint16_t kCommandBlockPorts = 8;
 constexpr uint32_t kPortCount = 0x10000;
-
-// Every register's handlers, the offset fixed at compile time so that the
-// channel's inline access code folds to that register's few instructions.
-template <uint16_t kOffset>
-uint8_t ReadRegisterAt(IdeChannel& channel)
-{
-    return channel.ReadCommandBlock(kOffset);
-}
-
-template <uint16_t kOffset>
-void WriteRegisterAt(IdeChannel& channel, uint8_t value)
-{
-    channel.WriteCommandBlock(kOffset, value);
-}
-
-uint8_t ReadControlPort(IdeChannel& channel) { return channel.ReadControl(); }
-
-void WriteControlPort(IdeChannel& channel, uint8_t value) { channel.WriteControl(value); }
-
-template <uint16_t... kOffsets>
-constexpr auto RegisterReaders(std::integer_sequence<uint16_t, kOffsets...>)
-{
-    return std::array{&ReadRegisterAt<kOffsets>...};
-}
-
-template <uint16_t... kOffsets>
-constexpr auto RegisterWriters(std::integer_sequence<uint16_t, kOffsets...>)
-{
-    return std::array{&WriteRegisterAt<kOffsets>...};
-}
-
-constexpr auto kRegisterReaders = RegisterReaders(std::make_integer_sequence<uint16_t, kCommandBlockPorts>{});
-constexpr auto kRegisterWriters = RegisterWriters(std::make_integer_sequence<uint16_t, kCommandBlockPorts>{});
 
 std::vector<PciFunction> FunctionsOf(const MachineDescription& description)
 {
@@ -103,22 +68,18 @@ void SimMachine::AddController(int index, const ControllerDescription& controlle
 void SimMachine::DecodeChannelPorts(const ChannelPorts& ports, IdeChannel* channel)
 {
     for (uint16_t offset = 0; offset < kCommandBlockPorts; ++offset) {
-        Claim(uint32_t{ports.commandBase} + offset, channel, offset);
+        Claim(uint32_t{ports.commandBase} + offset, {channel, offset});
     }
-    Claim(ports.controlPort, channel, kControlOffset);
+    Claim(ports.controlPort, {channel, kControlOffset});
 }
 
-void SimMachine::Claim(uint32_t port, IdeChannel* channel, uint16_t offset)
+void SimMachine::Claim(uint32_t port, const PortTarget& target)
 {
     if (port >= kPortCount || m_portTargets[port] != 0 || m_targets.size() > UINT16_MAX) {
         return;
     }
     m_portTargets[port] = static_cast<uint16_t>(m_targets.size());
-    if (offset == kControlOffset) {
-        m_targets.push_back({channel, offset, &ReadControlPort, &WriteControlPort});
-    } else {
-        m_targets.push_back({channel, offset, kRegisterReaders[offset], kRegisterWriters[offset]});
-    }
+    m_targets.push_back(target);
 }
 
 void SimMachine::ChargeBus(uint64_t accesses) { m_clock.Advance(accesses * kPortAccessMicros); }
@@ -134,14 +95,9 @@ uint8_t SimMachine::InByte(uint16_t port)
 {
     const PortTarget& target = Decode(port);
     if (target.channel != nullptr) {
-        return target.readByte(*target.channel);
+        return target.offset == kControlOffset ? target.channel->ReadControl()
+                                               : target.channel->ReadCommandBlock(target.offset);
     }
-    return InUnclaimedByte(port);
-}
-
-// Out of line, so that a channel's port reaches its handler without a frame.
-uint8_t SimMachine::InUnclaimedByte(uint16_t port)
-{
     ChargeBus(1);
     return ReadUnclaimedByte(port);
 }
@@ -183,10 +139,12 @@ uint32_t SimMachine::InDword(uint16_t port)
 void SimMachine::OutByte(uint16_t port, uint8_t value)
 {
     const PortTarget& target = Decode(port);
-    if (target.channel != nullptr) {
-        target.writeByte(*target.channel, value);
-    } else {
+    if (target.channel == nullptr) {
         ChargeBus(1);
+    } else if (target.offset == kControlOffset) {
+        target.channel->WriteControl(value);
+    } else {
+        target.channel->WriteCommandBlock(target.offset, value);
     }
 }
 

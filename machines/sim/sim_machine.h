@@ -92,27 +92,20 @@ public:
     uint64_t LiveBlocks() const { return m_liveBlocks; }
 
 private:
-    using ByteRead = uint8_t (*)(IdeChannel& channel);
-    using ByteWrite = void (*)(IdeChannel& channel, uint8_t value);
-    // A decoded port lands on its register's own handlers: a byte access
-    // makes one call, with no decision on the offset left to take.
     struct PortTarget {
         IdeChannel* channel = nullptr;
         // Offset in the command block, or kControlOffset.
         uint16_t offset = 0;
-        ByteRead readByte = nullptr;
-        ByteWrite writeByte = nullptr;
     };
     static constexpr uint16_t kControlOffset = 0xFFFF;
 
     void AddController(int index, const ControllerDescription& controller);
     void DecodeChannelPorts(const ChannelPorts& ports, IdeChannel* channel);
-    void Claim(uint32_t port, IdeChannel* channel, uint16_t offset);
+    void Claim(uint32_t port, const PortTarget& target);
     const PortTarget& Decode(uint16_t port) const { return m_targets[m_portTargets[port]]; }
     void ChargeBus(uint64_t accesses);
     void ChargeBiosCall();
     uint8_t ReadUnclaimedByte(uint16_t port);
-    [[gnu::noinline]] uint8_t InUnclaimedByte(uint16_t port);
 
     VirtualClock m_clock;
     BiosClock m_biosClock;
