@@ -156,7 +156,7 @@ bool TerminalWriter::EraseRun()
 
 // Terminals that repeat a plain ASCII character do not all repeat one of
 // several UTF-8 bytes (tmux repeats none) or one of the line-drawing set:
-// as ncurses does, only the first are repeated.
+// only the first are repeated.
 bool TerminalWriter::RepeatRun()
 {
     const bool lineDrawing = (static_cast<attr_t>(m_run.attrs) & A_ALTCHARSET) != 0;
