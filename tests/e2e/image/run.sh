@@ -108,12 +108,30 @@ vga_menu_capture() {
     }' >>"$file"
 }
 
-# A key (down: the second entry) as soon as the BIOS boots from the CD: it
-# waits for ISOLINUX's menu, which takes it as the user's choice and stops
-# the one-second countdown. Sets MENU_SHOWN_AT (seconds since power-on, for
-# boot_time).
+# The key that moves the menu's selection towards ENTRY on the captured menu
+# FILE (up or down), or nothing when ENTRY is selected. Rows are compared, so
+# keys that reached the menu before it was read do no harm.
+menu_step() {
+    local file=$1 entry=$2
+    awk -v entry="$entry" '
+        /^selected: / { selected = substr($0, 11); next }
+        { line = $0; gsub(/^[ .]+|[ .]+$/, "", line) }
+        line == entry { target = NR }
+        { rows[line] = NR }
+        END {
+            if (selected == entry || target == "" || !(selected in rows)) exit
+            print (target > rows[selected]) ? "down" : "up"
+        }' "$file"
+}
+
+# Stops the one-second countdown: a key (down) as soon as the BIOS boots
+# from the CD, which waits for ISOLINUX's menu, and one more the moment the
+# menu shows, in case the first was taken before it. More keys while the
+# menu loads would fill the BIOS keyboard buffer, after which the menu takes
+# none. choose_entry then moves the selection by what the menu shows. Sets
+# MENU_SHOWN_AT (seconds since power-on, for boot_time).
 stop_menu_countdown() {
-    local dir=$1 waited=0
+    local dir=$1 menu="$1/screen-1-boot-menu.txt" waited=0
     until grep -qE "Booting from DVD/CD|HDVX boot menu" "$dir/screen-0.txt" 2>/dev/null; do
         ((waited < 1200)) || fail "the BIOS never booted from the CD within 120 s (see $dir/screen-0.txt)" || return 1
         sleep 0.1
@@ -121,15 +139,30 @@ stop_menu_countdown() {
         vga_capture "$dir/screen-0.txt"
     done
     press "$dir" down
-    SCREEN_CAPTURE=vga_menu_capture wait_screen "HDVX boot menu" 60 "$dir/screen-1-boot-menu.txt" || return 1
+    waited=0
+    until grep -q "HDVX boot menu" "$menu" 2>/dev/null; do
+        ((waited < 600)) || fail "the boot menu never showed within 60 s (see $menu)" || return 1
+        sleep 0.1
+        waited=$((waited + 1))
+        vga_menu_capture "$menu"
+    done
+    grep -q "^selected: HDVX$" "$menu" && press "$dir" down
     MENU_SHOWN_AT=$(seconds_since_power_on)
 }
 
-# Chooses the boot menu's entry with the keys, then Enter; sets CHOSEN_AT.
+# Moves the boot menu's selection to the entry by what the menu shows, then
+# Enter; sets CHOSEN_AT.
 choose_entry() {
-    local dir=$1 entry=$2; shift 2
-    press "$dir" "$@"
-    SCREEN_CAPTURE=vga_menu_capture wait_screen "selected: $entry" 20 "$dir/screen-1-boot-menu.txt" || return 1
+    local dir=$1 entry=$2 file="$1/screen-1-boot-menu.txt" key steps=0
+    sleep 1
+    vga_menu_capture "$file"
+    while key=$(menu_step "$file" "$entry") && [[ -n "$key" ]]; do
+        ((steps < 12)) || { fail "the boot menu never selected \"$entry\" (see $file)"; return 1; }
+        press "$dir" "$key"
+        steps=$((steps + 1))
+        vga_menu_capture "$file"
+    done
+    grep -qF "selected: $entry" "$file" || { fail "the boot menu has no entry \"$entry\" (see $file)"; return 1; }
     press "$dir" ret
     CHOSEN_AT=$(seconds_since_power_on)
 }
@@ -184,7 +217,7 @@ case_bios_cdrom() { boot_bios_cdrom "$1" bios_cdrom_steps; }
 bios_cdrom_steps() {
     local dir=$1
     stop_menu_countdown "$dir" || return 1
-    choose_entry "$dir" "HDVX through the kernel's ATA drivers, every ATA disk (hdvx-sat)" down || return 1
+    choose_entry "$dir" "HDVX through the kernel's ATA drivers, every ATA disk (hdvx-sat)" || return 1
     wait_screen "D I S C L A I M E R" 180 "$dir/screen-2-disclaimer.txt" || return 1
     boot_time
     press "$dir" spc
@@ -230,7 +263,7 @@ case_bios_each() { boot_bios_cdrom "$1" bios_each_steps; }
 bios_each_steps() {
     local dir=$1
     stop_menu_countdown "$dir" || return 1
-    choose_entry "$dir" "HDVX, automatic QUICK TEST of every ATA disk at once (hdvx-sat --each)" down down down || return 1
+    choose_entry "$dir" "HDVX, automatic QUICK TEST of every ATA disk at once (hdvx-sat --each)" || return 1
     local end="$dir/screen-2-end-menu.txt"
     wait_screen "Press R, T, P or B" 300 "$end" || return 1
     expect_screen_line "$end" "KV00012347" "the PIIX disk's row" &&
