@@ -4,7 +4,7 @@
 // The channel owns the register-level protocol (BSY, DRQ, blocks, HOB, SRST);
 // a device only executes whole commands. Per command the channel
 //   1. latches the registers when the command register is written and works
-//      out the data phase from its protocol table (ide_command_protocol.h),
+//      out the data phase from the command table (ide_command_protocol.h),
 //   2. calls Start: a device that ends the command at once (refused, hung,
 //      no data phase) returns its completion, otherwise nothing,
 //   3. data-out: collects every block the host writes, then calls Complete
@@ -51,6 +51,10 @@ struct AtaCompletion {
     uint64_t busyMicros = 0;
     bool hangs = false;              // BSY never clears
     bool drqAfterLastBlock = false;  // DRQ stays set after the final status
+    // A configured sector fault whose error register is 0: ERR without a
+    // cause, the one answer allowed to break the rule that ERR is set
+    // exactly when the error register is not 0.
+    bool errWithoutCause = false;
 };
 
 class AtaDevice {
