@@ -18,11 +18,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <cwchar>
+#include <utility>
 
 #include "consoles/bios_key_words.h"
 #include "consoles/cp437.h"
 #include "consoles/cp437_narrow.h"
+#include "consoles/terminal_note.h"
 
 namespace consoles {
 
@@ -180,30 +181,6 @@ std::string LineDrawingLetters()
     return letters;
 }
 
-wchar_t DecodeUtf8(const char* text)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    if (p[0] < 0x80) {
-        return p[0];
-    }
-    if ((p[0] & 0xE0) == 0xC0) {
-        return static_cast<wchar_t>((p[0] & 0x1F) << 6 | (p[1] & 0x3F));
-    }
-    return static_cast<wchar_t>((p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
-}
-
-const std::array<wchar_t, 256>& Glyphs()
-{
-    static const std::array<wchar_t, 256> glyphs = [] {
-        std::array<wchar_t, 256> table{};
-        for (int code = 0; code < 256; ++code) {
-            table[code] = DecodeUtf8(Cp437ToUtf8(static_cast<uint8_t>(code)));
-        }
-        return table;
-    }();
-    return glyphs;
-}
-
 int64_t MonotonicMs()
 {
     timespec now{};
@@ -357,6 +334,11 @@ void TerminalConsole::Close()
     // such as the Linux console, keeps it.
     Refresh();
     m_open = false;
+    if (!m_note.empty()) {
+        ClearTerminalStatusLine();
+    }
+    // ncurses leaves the cursor from where it believes it stands: tell it.
+    mvcur(-1, -1, LINES - 1, 0);
     endwin();
     g_terminalTaken = 0;
     ReleaseSignals();
@@ -372,6 +354,18 @@ void TerminalConsole::Close()
     }
 }
 
+void TerminalConsole::SetNote(std::string note)
+{
+    const std::lock_guard<std::mutex> lock(m_terminal);
+    m_note = std::move(note);
+    if (m_open && !m_tooSmall) {
+        DrawTerminalNote(m_note);
+        wrefresh(stdscr);
+        // ncurses moved the cursor and set attributes of its own.
+        m_writer.Forget();
+    }
+}
+
 void TerminalConsole::SetCursorPosition(int column, int row)
 {
     m_cursorColumn = column;
@@ -381,8 +375,14 @@ void TerminalConsole::SetCursorPosition(int column, int row)
 void TerminalConsole::HandleResize()
 {
     m_tooSmall = TooSmall();
+    // ncurses clears the whole terminal now; the cells are drawn afresh.
     werase(stdscr);
+    if (!m_tooSmall) {
+        DrawTerminalNote(m_note);
+    }
     clearok(curscr, TRUE);
+    wrefresh(stdscr);
+    m_writer.Forget();
     m_shownShape = -1;
     // Mark every cell as changed: the next refresh draws them all.
     for (std::size_t i = 0; i < platform::kTextBufferBytes; ++i) {
@@ -424,13 +424,11 @@ void TerminalConsole::DrawCell(int column, int row)
     }
     if (m_narrow) {
         const chtype glyph = blank ? static_cast<chtype>(' ') : static_cast<chtype>(m_narrowGlyphs[code]);
-        mvwaddch(stdscr, row, column, glyph | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
+        const char text[2] = {static_cast<char>(glyph & A_CHARTEXT), '\0'};
+        m_writer.PutCell(row, column, text, attrs | (glyph & A_ALTCHARSET), pair);
         return;
     }
-    const wchar_t glyph[2] = {blank ? L' ' : Glyphs()[code], L'\0'};
-    cchar_t cell{};
-    setcchar(&cell, glyph, attrs, pair, nullptr);
-    mvwadd_wch(stdscr, row, column, &cell);
+    m_writer.PutCell(row, column, blank ? " " : Cp437ToUtf8(code), attrs, pair);
 }
 
 void TerminalConsole::ShowCursor()
@@ -438,13 +436,14 @@ void TerminalConsole::ShowCursor()
     const int shape = m_cursorShape;
     if (shape != m_shownShape) {
         curs_set(shape == 0 ? 0 : 1);
-        leaveok(stdscr, shape == 0 ? TRUE : FALSE);
         m_shownShape = shape;
     }
+    // A hidden cursor stays after the last cell drawn, where the next one
+    // of a progress bar is most likely drawn.
     if (shape != 0) {
         const int row = std::clamp(m_cursorRow.load(), 0, kRows - 1);
         const int column = std::clamp(m_cursorColumn.load(), 0, kColumns - 1);
-        wmove(stdscr, row, column);
+        m_writer.MoveCursor(row, column);
     }
 }
 
@@ -476,7 +475,7 @@ void TerminalConsole::DrawChanges()
         }
     }
     ShowCursor();
-    wrefresh(stdscr);
+    m_writer.Send();
 }
 
 void TerminalConsole::StartPainter()

@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "consoles/terminal_writer.h"
 #include "platform/platform.h"
 
 namespace consoles {
@@ -48,6 +49,8 @@ public:
     // Gives the terminal back and prints the held standard output.
     void Close();
     const std::string& FailureText() const { return m_failure; }
+    // A line of the launcher's own, kept beside the screen (terminal_note.h).
+    void SetNote(std::string note);
 
     uint8_t* TextBuffer() override { return m_cells; }
     void SetCursorPosition(int column, int row) override;
@@ -87,6 +90,7 @@ private:
     // values), and Close says so on standard error.
     bool m_narrow = false;
     std::array<uint32_t, 256> m_narrowGlyphs{};
+    TerminalWriter m_writer;
     bool m_tooSmall = false;
     // Set by HDVX's thread, read by the painter.
     std::atomic<int> m_cursorColumn = 0;
@@ -106,6 +110,7 @@ private:
     std::string m_heldStdout;
     std::string m_failure;
     std::function<void()> m_waitCheck;
+    std::string m_note;
 };
 
 }  // namespace consoles

@@ -21,7 +21,7 @@ public:
         for (m_index = 0; m_index < m_arguments.size() && m_result.error.empty(); ++m_index) {
             Take(m_arguments[m_index]);
         }
-        if (m_result.error.empty() && !m_result.options.help && m_sources != 1) {
+        if (m_result.error.empty() && !m_result.options.help && !m_result.options.version && m_sources != 1) {
             Fail(m_sources == 0 ? "no source: give a DEVICE, --ports, --state FILE or --raw FILE"
                                 : "more than one source: give one of DEVICE, --ports, --state, --raw");
         }
@@ -40,8 +40,10 @@ private:
         RecordOptions& options = m_result.options;
         if (argument == "--json") {
             options.json = true;
-        } else if (argument == "--help") {
+        } else if (argument == "--help" || argument == "-h") {
             options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
         } else if (argument == "--ports") {
             Source(RecordSource::kPorts);
         } else if (argument == "--state" || argument == "--raw") {
@@ -118,6 +120,7 @@ std::string RecordUsage()
            "       hdvx-record --ports [--position N] [--json]\n"
            "       hdvx-record --state FILE [--machine NAME|FILE] [--position N] [--json]\n"
            "       hdvx-record --raw FILE [--json]\n"
+           "       hdvx-record -h | --help | --version\n"
            "\n"
            "Prints the test record that HDVX left in a drive's SMART log page, decoded.\n"
            "It only reads: no command that writes goes to the drive.\n"
@@ -131,7 +134,8 @@ std::string RecordUsage()
            "                       2 secondary master, 3 secondary slave, ...); default 0\n"
            "  --raw FILE           a 1,024-byte dump of the log page\n"
            "  --json               the record as JSON (docs/report-format.md)\n"
-           "  --help               this text\n"
+           "  -h, --help           this text\n"
+           "  --version            the version\n"
            "\n"
            "Exit status: 0 record printed; 2 bad command line or the source cannot be\n"
            "used; 3 no drive answers at the position; 4 not a supported KORVANE drive;\n"

@@ -24,6 +24,7 @@ struct RecordOptions {
     uint8_t position = 0;
     bool json = false;
     bool help = false;
+    bool version = false;
 };
 
 struct RecordOptionsParse {

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Installs what building and testing HDVX needs on a Debian machine.
+# Installs what building and testing HDVX needs on a Debian machine; with
+# the argument "run", only what building and starting hdvx-sim needs.
 set -euo pipefail
-# clang-14 and its runtimes build the fuzz targets; e2fsprogs and dmsetup
-# give the loop-disk tests of hdvx-sat a file system and a stacked device.
-packages=(g++ cmake ninja-build libgtest-dev nlohmann-json3-dev libncurses-dev tmux python3-jsonschema
-          clang-14 libclang-rt-14-dev e2fsprogs dmsetup)
+packages=(g++ cmake ninja-build libgtest-dev nlohmann-json3-dev libncurses-dev)
+if [ "${1:-}" != run ]; then
+  # The terminal tests and the reports' schemas; the manual pages, the
+  # package and their checks. clang-14 and its runtimes build the fuzz
+  # targets; e2fsprogs and dmsetup give the loop-disk tests of hdvx-sat a
+  # file system and a stacked device.
+  packages+=(tmux python3-jsonschema pandoc gzip man-db dpkg-dev lintian bash-completion zsh
+             clang-14 libclang-rt-14-dev e2fsprogs dmsetup)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -186,9 +186,11 @@ std::string ShelfUsage(bool allowAll, const std::string& itemName)
         usage += "  --all           the same on every whole disk that answers ATA IDENTIFY and passes the\n"
                  "                  safety checks; the others are listed with the reason\n";
     }
-    usage += "  --jobs N        with --each or --all: at most N drives at once (default: all)\n"
-             "  --report FILE   with --each or --all: one JSON report of every drive (docs/shelf-report.md)\n"
-             "  With --each or --all the exit status is 0 when every drive passed, 1 when any failed,\n"
+    // hdvx-sim has no --all, and its help names none.
+    const std::string modes = allowAll ? "--each or --all" : "--each";
+    usage += "  --jobs N        with " + modes + ": at most N drives at once (default: all)\n" +
+             "  --report FILE   with " + modes + ": one JSON report of every drive (docs/shelf-report.md)\n" +
+             "  With " + modes + " the exit status is 0 when every drive passed, 1 when any failed,\n" +
              "  3 when none failed and any could not be tested to its end, 2 for a launcher error.\n";
     return usage;
 }

@@ -1,7 +1,8 @@
 // hdvx: HDVX on a real PC under Linux, reaching the ATA controllers through
 // their I/O ports. Its command line is HDVX's own, after the leading report
 // options (--report FILE, --quiet, then an optional "--"), and HDVX's exit
-// code is the process's.
+// code is the process's. Alone on the command line, -h, --help and --version
+// are answered here and never reach HDVX.
 #include <unistd.h>
 
 #include <chrono>
@@ -15,10 +16,12 @@
 #include "consoles/headless_console.h"
 #include "consoles/terminal_console.h"
 #include "launch/printable_text.h"
+#include "launch/program_info.h"
 #include "machines/linux/controller_hold.h"
 #include "machines/linux/driver_guard.h"
 #include "machines/linux/ide_controller_list.h"
 #include "machines/linux/linux_machine.h"
+#include "machines/linux/linux_usage.h"
 #include "machines/linux/port_privilege.h"
 #include "platform/platform.h"
 #include "report/reporting_arguments.h"
@@ -127,6 +130,16 @@ std::unique_ptr<report::LauncherReporting> StartReporting(const report::Reportin
 
 int main(int argc, char** argv)
 {
+    switch (launch::SoleInfoRequest(argc, argv)) {
+    case launch::InfoRequest::Help:
+        std::fputs(linuxpc::LinuxUsage().c_str(), stdout);
+        return 0;
+    case launch::InfoRequest::Version:
+        std::fputs(launch::VersionText(kName).c_str(), stdout);
+        return 0;
+    case launch::InfoRequest::None:
+        break;
+    }
     const report::ReportingArguments arguments = report::SplitReportingArguments(argc, argv);
     if (!arguments.error.empty()) {
         CannotStart(arguments.error);

@@ -20,6 +20,7 @@
 #include "app/chdvx.h"
 #include "app/run_limits.h"
 #include "consoles/headless_console.h"
+#include "launch/program_info.h"
 #include "machines/linux/driver_guard.h"
 #include "machines/linux/linux_machine.h"
 #include "machines/linux/port_privilege.h"
@@ -238,6 +239,10 @@ int main(int argc, char** argv)
     const report::RecordOptionsParse parse = report::ParseRecordOptions(argc, argv);
     if (parse.options.help) {
         std::fputs(report::RecordUsage().c_str(), stdout);
+        return kPrinted;
+    }
+    if (parse.options.version) {
+        std::fputs(launch::VersionText(kName).c_str(), stdout);
         return kPrinted;
     }
     if (!parse.error.empty()) {

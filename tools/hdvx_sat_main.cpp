@@ -18,6 +18,7 @@
 #include "consoles/headless_console.h"
 #include "consoles/terminal_console.h"
 #include "launch/printable_text.h"
+#include "launch/program_info.h"
 #include "machines/sat/device_opening.h"
 #include "machines/sat/sat_machine.h"
 #include "machines/sat/sat_options.h"
@@ -132,6 +133,10 @@ int main(int argc, char** argv)
     const sat::SatOptionsParse parse = sat::ParseSatOptions(arguments.Count(), arguments.Values());
     if (parse.options.help) {
         std::fputs((sat::SatUsage() + shelf::ShelfUsage(true, "DEVICE")).c_str(), stdout);
+        return 0;
+    }
+    if (parse.options.version) {
+        std::fputs(launch::VersionText(kName).c_str(), stdout);
         return 0;
     }
     if (!parse.error.empty()) {

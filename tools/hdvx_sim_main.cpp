@@ -21,7 +21,9 @@
 #include "launch/input_file.h"
 #include "launch/output_file.h"
 #include "launch/printable_text.h"
+#include "launch/program_info.h"
 #include "machines/sim/builtin_machines.h"
+#include "machines/sim/clock_note.h"
 #include "machines/sim/command_trace.h"
 #include "machines/sim/drive_state_file.h"
 #include "machines/sim/key_script.h"
@@ -50,6 +52,7 @@ struct Run {
     std::unique_ptr<consoles::TerminalConsole> terminal;
     platform::Console* console = nullptr;
     std::unique_ptr<consoles::CheckedConsole> checked;
+    std::optional<double> speed;
     // A child of a shelf run: where its screen goes, and the console feeding it.
     std::optional<int> screenFeed;
     ShelfChildScreen feeding;
@@ -147,6 +150,8 @@ void FinishRun()
     run.finished = true;
     if (run.terminal) {
         run.terminal->Close();
+        std::fputs(sim::ClockNoteAtExit(run.options.machine, run.speed, run.machine->Clock().NowMicros()).c_str(),
+                   stderr);
     }
     if (const std::string error = run.reporting ? run.reporting->Finish() : std::string(); !error.empty()) {
         std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
@@ -292,13 +297,13 @@ void SleepUntilSignalled(uint64_t micros)
 
 void PaceToWallClock(Run& run)
 {
-    if (!run.options.speed) {
+    if (!run.speed) {
         return;
     }
     sim::VirtualClock& clock = run.machine->Clock();
     sim::WallClock wall = sim::HostWallClock();
     wall.sleepMicros = SleepUntilSignalled;
-    run.pacer = std::make_unique<sim::WallClockPacer>(*run.options.speed, std::move(wall), clock.NowMicros());
+    run.pacer = std::make_unique<sim::WallClockPacer>(*run.speed, std::move(wall), clock.NowMicros());
     sim::PaceClock(clock, *run.pacer);
 }
 
@@ -320,6 +325,10 @@ int main(int argc, char** argv)
     }
     if (parse.options.help) {
         std::fputs((sim::LauncherUsage() + shelf::ShelfUsage(false, "MACHINE")).c_str(), stdout);
+        return 0;
+    }
+    if (parse.options.version) {
+        std::fputs(launch::VersionText(kName).c_str(), stdout);
         return 0;
     }
     if (parse.options.listMachines) {
@@ -344,8 +353,11 @@ int main(int argc, char** argv)
     StartReporting(run, argc, argv);
     ObserveCommands(run);
 
-    if (WantsTerminal(run.options)) {
+    const bool onTerminal = WantsTerminal(run.options);
+    run.speed = sim::RunSpeed(run.options, onTerminal);
+    if (onTerminal) {
         run.terminal = std::make_unique<consoles::TerminalConsole>();
+        run.terminal->SetNote(sim::ClockNoteLine(run.options.machine, run.speed));
         if (!run.terminal->Open()) {
             UsageError("the terminal cannot be used: " + run.terminal->FailureText() +
                        " (--headless runs without it)");

@@ -23,6 +23,8 @@ SatOptionsParse ParseSatOptions(int argc, const char* const* argv)
             options.allowMember = true;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
         } else if (argument == "--quiet") {
             options.quiet = true;
         } else if (launch::IsReportOption(argument)) {
@@ -40,7 +42,7 @@ SatOptionsParse ParseSatOptions(int argc, const char* const* argv)
     for (; i < argc; ++i) {
         options.hdvxArguments.emplace_back(argv[i]);
     }
-    if (options.help) {
+    if (options.help || options.version) {
         return parse;
     }
     if (options.devices.empty()) {
@@ -73,6 +75,7 @@ std::string SatUsage()
            "  --quiet\n"
            "      no verdict line per tested drive on standard error\n"
            "  -h, --help   this text\n"
+           "  --version    the version\n"
            "\n"
            "Needs root (or read-write access to the device nodes). Exit status: HDVX's, or 2\n"
            "when a device cannot be used.\n";

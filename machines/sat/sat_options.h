@@ -24,6 +24,7 @@ struct SatOptions {
     bool allowMounted = false;
     bool allowMember = false;
     bool help = false;
+    bool version = false;
     // The JSON report of the run, written at exit; quiet: no verdict line.
     std::optional<std::string> reportFile;
     bool quiet = false;

@@ -31,10 +31,12 @@ struct FlagOption {
     bool LauncherOptions::*field;
 };
 
-constexpr std::array<FlagOption, 4> kFlagOptions = {{
+constexpr std::array<FlagOption, 6> kFlagOptions = {{
     {"--list-machines", &LauncherOptions::listMachines},
     {"--headless", &LauncherOptions::headless},
     {"--help", &LauncherOptions::help},
+    {"-h", &LauncherOptions::help},
+    {"--version", &LauncherOptions::version},
     {"--quiet", &LauncherOptions::quiet},
 }};
 
@@ -122,17 +124,23 @@ private:
     bool Speed(std::string_view name, std::optional<std::string_view> inlineValue)
     {
         std::string text;
-        if (Repeated(name, m_result.options.speed.has_value()) || !Value(name, inlineValue, text)) {
+        LauncherOptions& options = m_result.options;
+        if (Repeated(name, options.speed.has_value() || options.unpaced) || !Value(name, inlineValue, text)) {
             return false;
+        }
+        if (text == "max") {
+            options.unpaced = true;
+            return true;
         }
         double speed = 0;
         const char* end = text.data() + text.size();
         const auto [rest, error] = std::from_chars(text.data(), end, speed, std::chars_format::fixed);
         if (error != std::errc() || rest != end || !std::isfinite(speed) || speed < WallClockPacer::kMinSpeed ||
             speed > WallClockPacer::kMaxSpeed) {
-            return Fail("option --speed: expected a factor from 0.01 to 1000000 (1 = real time), not " + text);
+            return Fail("option --speed: expected a factor from 0.01 to 1000000 (1 = real time) or max, not " +
+                        text);
         }
-        m_result.options.speed = speed;
+        options.speed = speed;
         return true;
     }
 
@@ -198,9 +206,10 @@ std::string LauncherUsage()
            "  --trace FILE         one line per ATA command the drives execute\n"
            "  --state FILE         the drives' persistent state: read at start when the\n"
            "                       file exists, written at exit\n"
-           "  --speed FACTOR       pace virtual time to the wall clock, to watch a test:\n"
+           "  --speed FACTOR|max   pace virtual time to the wall clock, to watch a test:\n"
            "                       1 = real time, 10 = ten times faster (0.01 to 1000000);\n"
-           "                       default: as fast as the host runs\n"
+           "                       max: as fast as the host runs. Default: 1 for the\n"
+           "                       interactive program on a terminal, else max\n"
            "  --report FILE        at exit, write the JSON report of the run\n"
            "                       (docs/report-format.md)\n"
            "  --quiet              no verdict line per tested drive on standard error\n"
@@ -208,7 +217,8 @@ std::string LauncherUsage()
            "                       write the --screen file when the drives have executed\n"
            "                       N commands instead of at exit (the final screen when\n"
            "                       the run ends before)\n"
-           "  --help               this text\n"
+           "  -h, --help           this text\n"
+           "  --version            the version\n"
            "\n"
            "Key script: key names ENTER ESC TAB SPACE LEFT RIGHT UP DOWN PGUP PGDN F1..F10,\n"
            "single letters and digits, KEY*N repeats; @cmd=N holds the next key until the\n"

@@ -18,6 +18,7 @@ struct LauncherOptions {
     std::string machine = "default";
     bool listMachines = false;
     bool help = false;
+    bool version = false;
     bool headless = false;
     std::optional<std::string> keys;
     std::optional<std::string> keyFile;
@@ -28,8 +29,11 @@ struct LauncherOptions {
     std::optional<std::string> reportFile;
     // No verdict line on standard error.
     bool quiet = false;
-    // Virtual seconds per wall-clock second; none: as fast as the host runs.
+    // Virtual seconds per wall-clock second; none: the run's default pace
+    // (RunSpeed).
     std::optional<double> speed;
+    // --speed max: as fast as the host runs, also where a pace is the default.
+    bool unpaced = false;
     // The --screen file shows the screen as it stood when the drives had
     // executed this many commands, instead of the final screen.
     std::optional<uint64_t> screenAtCommand;

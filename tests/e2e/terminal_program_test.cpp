@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ namespace {
 #define HDVX_SIM_PROGRAM ""
 #endif
 
+using support::Lines;
 using support::ReadFile;
 
 class TerminalProgram : public ::testing::Test {
@@ -90,6 +92,35 @@ TEST_F(TerminalProgram, DisclaimerListQuitAndTheRestoredTerminal)
     support::WaitUntil([this] { return !ReadFile(Path("status")).empty(); });
     EXPECT_EQ(ReadFile(Path("status")), "exit status 0\n");
     EXPECT_EQ(m_tmux->Display("#{alternate_on}"), "0\n");
+}
+
+// A newcomer's first run: the interactive program on a terminal, without
+// options, runs its simulated clock at real time and says so below HDVX's
+// 80 x 25 screen, in the terminal's title, and on standard error at exit.
+TEST_F(TerminalProgram, DefaultRunShowsThatThePcIsSimulatedAndItsClockRunsInRealTime)
+{
+    std::ofstream(Path("run.sh")) << "TERM=tmux-256color " << HDVX_SIM_PROGRAM << " 2>" << Path("stderr") << "\n"
+                                  << "echo \"exit status $?\" > " << Path("status") << "\n"
+                                  << "sleep 60\n";
+    m_tmux->Start(100, 30, "sh " + Path("run.sh"));
+    const std::string note = "Simulated PC (machine default): its clock runs at real time (--speed 1)";
+
+    const std::string disclaimer = m_tmux->AwaitPane("D I S C L A I M E R");
+    ASSERT_FALSE(disclaimer.empty()) << m_tmux->Pane();
+    const std::vector<std::string> rows = Lines(disclaimer);
+    ASSERT_GT(rows.size(), 25u) << disclaimer;
+    EXPECT_TRUE(rows[25].starts_with(note)) << "row 26, below the screen: " << rows[25];
+    for (std::size_t row = 0; row < 25; ++row) {
+        EXPECT_EQ(rows[row].find("Simulated PC"), std::string::npos) << "HDVX's row " << row + 1;
+    }
+    EXPECT_EQ(m_tmux->Display("#{pane_title}"), note + "\n");
+
+    m_tmux->SendKeys("Escape");
+    ASSERT_TRUE(support::WaitUntil([this] { return !ReadFile(Path("status")).empty(); })) << m_tmux->Pane();
+    EXPECT_EQ(ReadFile(Path("status")), "exit status 0\n");
+    EXPECT_TRUE(ReadFile(Path("stderr")).starts_with(
+        "hdvx-sim: the PC was simulated (machine default); its clock ran at real time (--speed 1), 0:00:"))
+        << ReadFile(Path("stderr"));
 }
 
 // SIGTERM while the list waits for a key: the terminal is given back, the

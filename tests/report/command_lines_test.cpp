@@ -104,6 +104,9 @@ TEST(RecordOptions, UsageErrorsAreNamed)
     }
     EXPECT_TRUE(Record({"--help"}).options.help);
     EXPECT_EQ(Record({"--help"}).error, "");
+    EXPECT_TRUE(Record({"-h"}).options.help);
+    EXPECT_TRUE(Record({"--version"}).options.version);
+    EXPECT_EQ(Record({"--version"}).error, "") << "no source is needed to name the version";
 }
 
 }  // namespace

@@ -67,6 +67,8 @@ TEST(SatOptions, UsageErrors)
     }
     EXPECT_EQ(Parse({"--help"}).error, "");
     EXPECT_TRUE(Parse({"--help"}).options.help);
+    EXPECT_EQ(Parse({"--version"}).error, "") << "needs no DEVICE";
+    EXPECT_TRUE(Parse({"--version"}).options.version);
 }
 
 // IDENTIFY DEVICE as Linux 6.1 answers it with CK_COND: on a PIIX channel,

@@ -49,6 +49,24 @@ TEST(LauncherOptions, SpeedAndScreenAtCommandTakeNumbers)
     }
 }
 
+TEST(LauncherOptions, SpeedMaxLeavesTheRunUnpaced)
+{
+    for (const std::vector<const char*>& args : {std::vector<const char*>{"--speed", "max"}, {"--speed=max"}}) {
+        const sim::LauncherParse parse = Parse(args);
+        ASSERT_TRUE(parse.error.empty()) << parse.error;
+        EXPECT_TRUE(parse.options.unpaced);
+        EXPECT_FALSE(parse.options.speed);
+    }
+}
+
+TEST(LauncherOptions, HelpAndVersionAsk)
+{
+    EXPECT_TRUE(Parse({"-h"}).options.help);
+    EXPECT_TRUE(Parse({"--help"}).options.help);
+    EXPECT_TRUE(Parse({"--version"}).options.version);
+    EXPECT_FALSE(Parse({"--", "--version"}).options.version) << "HDVX's own arguments";
+}
+
 TEST(LauncherOptions, ReportFileAndQuiet)
 {
     const sim::LauncherParse parse = Parse({"--report", "r.json", "--quiet", "--", "S"});
@@ -67,7 +85,8 @@ TEST(LauncherOptions, DefaultsWithoutOptions)
     EXPECT_EQ(parse.options.machine, "default");
     EXPECT_FALSE(parse.options.headless);
     EXPECT_FALSE(parse.options.keys);
-    EXPECT_FALSE(parse.options.speed) << "unpaced";
+    EXPECT_FALSE(parse.options.speed) << "the run's default pace";
+    EXPECT_FALSE(parse.options.unpaced);
     EXPECT_FALSE(parse.options.screenAtCommand);
     EXPECT_TRUE(parse.options.hdvxArguments.empty());
 }
@@ -85,7 +104,7 @@ TEST(LauncherOptions, BadOptionsAreNamed)
         {{"--headless=yes"}, "--headless"},
         {{"S"}, "S"},
         {{"--keys", "ENTER", "--key-file", "k.txt"}, "--key-file"},
-        {{"-h"}, "-h"},
+        {{"-x"}, "-x"},
         {{"--speed", "0"}, "--speed"},
         {{"--speed", "-1"}, "--speed"},
         {{"--speed", "fast"}, "--speed"},
@@ -93,6 +112,8 @@ TEST(LauncherOptions, BadOptionsAreNamed)
         {{"--speed", "inf"}, "--speed"},
         {{"--speed", "2000000"}, "--speed"},
         {{"--speed", "2", "--speed=3"}, "--speed"},
+        {{"--speed", "max", "--speed", "2"}, "--speed"},
+        {{"--speed", "maximum"}, "--speed"},
         {{"--screen", "s.txt", "--screen-at-command", "0"}, "--screen-at-command"},
         {{"--screen", "s.txt", "--screen-at-command", "12x"}, "--screen-at-command"},
         {{"--screen-at-command", "100"}, "--screen-at-command needs --screen"},

@@ -22,7 +22,12 @@ cache="$root/build/qemu-cache"
 # shellcheck source=../../../scripts/debian.sh
 source "$root/scripts/debian.sh"
 work=""
-max_jobs=4
+# Cases at once: each boots one to three VMs under TCG, and the three QEMU
+# suites run side by side, so a small machine runs its cases one by one
+# rather than starve every VM past its boot limit.
+max_jobs=$(( $(nproc) / 2 ))
+((max_jobs < 1)) && max_jobs=1
+((max_jobs > 4)) && max_jobs=4
 selected=()
 HDVX_EXTRA_MODULES=()
 HDVX_EXTRA_FILES=()
