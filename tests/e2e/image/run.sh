@@ -121,18 +121,22 @@ expect_vm_ended() {
 # BIOS, from CD, the boot menu's pass-through entry: both drives in the list
 # with model and serial, the QUICK TEST of drive 00 to its notice, quit, the
 # end menu, power off.
-case_bios_cdrom() {
-    local dir=$1 status=0
+# BIOS PC booted from CD with one disk on the PIIX channels and one on AHCI,
+# its screen read from VGA text memory; STEPS drives it.
+boot_bios_cdrom() {
+    local dir=$1 steps=$2 status=0
     VM_DIR=$dir SCREEN_CAPTURE=vga_capture
     local -a vm=(-M pc -m 256 -cdrom "$ISO")
     piix_disk vm "$dir"
     ahci_disk vm "$dir"
     write_image_vm "$dir" "${vm[@]}"
     start_vm "$dir" 420
-    bios_cdrom_steps "$dir" || status=1
+    "$steps" "$dir" || status=1
     stop_vm
     return $status
 }
+
+case_bios_cdrom() { boot_bios_cdrom "$1" bios_cdrom_steps; }
 
 bios_cdrom_steps() {
     local dir=$1
@@ -162,6 +166,27 @@ bios_cdrom_steps() {
     local end="$dir/screen-8-end-menu.txt"
     wait_screen "Press R, P or B" 30 "$end" || return 1
     expect_screen_line "$end" "^Thank you for using HDVX\." "closing message" &&
+        expect_screen_line "$end" "^  P  Power off" "end menu" || return 1
+    press "$dir" p
+    expect_vm_ended 30
+}
+
+# BIOS, from CD, the boot menu's last entry: the automatic QUICK TEST of
+# both disks at once, their final table, the end menu, power off.
+case_bios_each() { boot_bios_cdrom "$1" bios_each_steps; }
+
+bios_each_steps() {
+    local dir=$1
+    stop_menu_countdown "$dir" || return 1
+    wait_screen "*HDVX at the IDE ports" 20 "$dir/screen-1-boot-menu.txt" || return 1
+    press "$dir" down down down
+    wait_screen "*HDVX, automatic QUICK TEST of every ATA disk" 20 "$dir/screen-1-boot-menu.txt" || return 1
+    press "$dir" ret
+    local end="$dir/screen-2-end-menu.txt"
+    wait_screen "Press R, P or B" 300 "$end" || return 1
+    expect_screen_line "$end" "KV00012347" "the PIIX disk's row" &&
+        expect_screen_line "$end" "KV00000555" "the AHCI disk's row" &&
+        expect_screen_line "$end" "^HDVX ended with exit status 1\." "a drive failed" &&
         expect_screen_line "$end" "^  P  Power off" "end menu" || return 1
     press "$dir" p
     expect_vm_ended 30
@@ -292,7 +317,7 @@ image_listing() {
 
 install_packages "$cache" qemu-system-x86 tmux ovmf xorriso cpio ||
     { echo "FAIL: cannot install qemu-system-x86, tmux, ovmf, xorriso and cpio"; exit 1; }
-((${#selected[@]})) || selected=(bios_cdrom usb_stick uefi_serial manifest)
+((${#selected[@]})) || selected=(bios_cdrom bios_each usb_stick uefi_serial manifest)
 ISO="$work/hdvx.iso"
 "$root/scripts/build-image.sh" --hdvx "$hdvx" --hdvx-sat "$hdvx_sat" --cache "$cache" --output "$ISO" >/dev/null ||
     { echo "FAIL: scripts/build-image.sh could not build the image"; exit 1; }
