@@ -51,10 +51,6 @@ struct AtaCompletion {
     uint64_t busyMicros = 0;
     bool hangs = false;              // BSY never clears
     bool drqAfterLastBlock = false;  // DRQ stays set after the final status
-    // A configured sector fault whose error register is 0: ERR without a
-    // cause, the one answer allowed to break the rule that ERR is set
-    // exactly when the error register is not 0.
-    bool errWithoutCause = false;
 };
 
 class AtaDevice {

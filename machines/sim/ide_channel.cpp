@@ -1,7 +1,6 @@
 #include "machines/sim/ide_channel.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 #include <utility>
 
@@ -177,10 +176,6 @@ void IdeChannel::PostCompletion(int position, const AtaCompletion& completion, A
         Report(position, ata::kStatusBsy, pos.error, true);
         return;
     }
-    // The host reads the error register only when ERR is set; a device that
-    // sets one without the other leaves it a state no drive reports.
-    assert(completion.errWithoutCause ||
-           ((completion.regs.status & ata::kStatusErr) != 0) == (completion.regs.error != 0));
     BeginBusy(position, completion.busyMicros, next);
 }
 

@@ -1,6 +1,7 @@
 #include "machines/sim/sim_drive.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <utility>
 
@@ -241,8 +242,17 @@ AtaCompletion SimDrive::Success(const AtaCommand& command, uint64_t micros) cons
     return completion;
 }
 
+// Every answer of the drive is made by Success, Failure or MediaFailure. The
+// drive's own refusals and errors keep the rule of every ATA device, ERR set
+// exactly when the error register is not 0: the host reads the register only
+// under ERR. A configured sector fault is the one answer outside the rule: it
+// reports the error value it was configured with, 0 included.
 AtaCompletion SimDrive::Failure(const AtaCommand& command, uint8_t error, uint64_t micros) const {
-    AtaCompletion completion = Success(command, micros);
+    assert(error != 0);
+    return WithError(Success(command, micros), error);
+}
+
+AtaCompletion SimDrive::WithError(AtaCompletion completion, uint8_t error) {
     completion.regs.error = error;
     completion.regs.status |= ata::kStatusErr;
     return completion;
@@ -253,8 +263,7 @@ AtaCompletion SimDrive::Aborted(const AtaCommand& command) const {
 }
 
 AtaCompletion SimDrive::MediaFailure(const AtaCommand& command, const SectorFault& fault, uint64_t micros) {
-    AtaCompletion completion = Failure(command, fault.error, micros);
-    completion.errWithoutCause = fault.error == 0;
+    AtaCompletion completion = WithError(Success(command, micros), fault.error);
     AtaRetRegs& out = completion.regs;
     const uint64_t lba = fault.lba;
     out.lbaLow = static_cast<uint8_t>(lba);

@@ -84,6 +84,7 @@ private:
     AtaCompletion Success(const AtaCommand& command, uint64_t micros) const;
     AtaCompletion Failure(const AtaCommand& command, uint8_t error, uint64_t micros) const;
     AtaCompletion Aborted(const AtaCommand& command) const;
+    static AtaCompletion WithError(AtaCompletion completion, uint8_t error);
     AtaCompletion MediaFailure(const AtaCommand& command, const SectorFault& fault, uint64_t micros);
     uint8_t ReadyStatus() const;
 
