@@ -23,7 +23,7 @@
 #include <optional>
 #include <vector>
 
-#include "ata/ata_regs.h"
+#include "machines/sim/ata_task_file.h"
 
 namespace sim {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "ata/ata_regs.h"
+#include "machines/sim/ata_task_file.h"
 #include "machines/sim/ata_device.h"
 
 namespace sim {
