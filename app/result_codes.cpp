@@ -3,8 +3,7 @@
 #include <cstdio>
 
 #include "app/chdvx.h"
-#include "diagnostics/failure_analysis.h"
-#include "diagnostics/test_screen.h"
+#include "app/run_codes.h"
 #include "platform/run_observer.h"
 #include "smart/smart_results.h"
 
@@ -61,34 +60,34 @@ void CHdvx::ComputeCodeSuffix(uint8_t position)
 uint8_t CHdvx::FailureDetail(uint8_t stage)
 {
     switch (m_failClass) {
-    case diag::kFailTimeout:
+    case run::kFailTimeout:
         return resultcode::kDeviceTimeout;
-    case diag::kFailHardware:
+    case run::kFailHardware:
         return resultcode::kHardwareError;
-    case diag::kFailListFull:
+    case run::kFailListFull:
         return resultcode::kTooManyBadBlocks;
-    case diag::kFailMismatch:
+    case run::kFailMismatch:
         return resultcode::kBufferMismatch;
-    case diag::kFailErrorInfo:
+    case run::kFailErrorInfo:
         return resultcode::kOtherFailure;
-    case diag::kFailOther:
+    case run::kFailOther:
         break;
     default:
         return resultcode::kOtherFailure;
     }
 
     const uint8_t postSmartPhase = stage == resultcode::kQuickFailed
-                                       ? diag::kPhaseQuickPostSmart
-                                       : diag::kPhaseComprehensivePostSmart;
+                                       ? run::kPhaseQuickPostSmart
+                                       : run::kPhaseComprehensivePostSmart;
     if (m_phase == postSmartPhase) {
         return m_smartResult == smart::kAttributeAtThreshold ? resultcode::kSmartBelowThreshold
                                                              : resultcode::kPostSmartFailed;
     }
     if (stage == resultcode::kQuickFailed) {
-        if (m_phase == diag::kPhasePreSmart) {
+        if (m_phase == run::kPhasePreSmart) {
             return resultcode::kPreSmartFailed;
         }
-        if (m_phase == diag::kPhaseBuffer) {
+        if (m_phase == run::kPhaseBuffer) {
             return resultcode::kBufferTestFailed;
         }
     }

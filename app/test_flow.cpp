@@ -4,10 +4,10 @@
 #include <iterator>
 
 #include "app/result_codes.h"
+#include "app/run_codes.h"
 #include "app/run_limits.h"
 #include "app/screen_parts.h"
 #include "app/test_notices.h"
-#include "diagnostics/failure_analysis.h"
 #include "platform/run_observer.h"
 #include "ui/drawing.h"
 #include "ui/window_layouts.h"
@@ -59,7 +59,7 @@ void CHdvx::ReportLostDrive(uint8_t position)
 {
     DriveRecord& drive = m_driveTable[position];
     drive.tested = 1;
-    m_failClass = diag::kFailTimeout;
+    m_failClass = run::kFailTimeout;
     RecordResult(position, 0, resultcode::kQuickFailed, FailureDetail(resultcode::kQuickFailed));
     notice::Show(notice::kQuickFailed, drive);
 }

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/chdvx.h"
-#include "diagnostics/failure_analysis.h"
+#include "app/run_codes.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ uint8_t CHdvx::BufferTest()
             SetRegs28(0, 1, 0, 0, 0, kPlainDevice, ata::kCmdReadBuffer);
             if (!Exec28(m_cmdRegs, kProtocolPioIn)) return 0;
             if (CompareBuffers(0, 0, kPatternBytes) != 0) {
-                m_failClass = diag::kFailMismatch;
+                m_failClass = run::kFailMismatch;
                 return 0;
             }
             if (AbortInsidePhase()) return 1;

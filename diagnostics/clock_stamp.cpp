@@ -1,6 +1,6 @@
 // Real-time-clock stamps of the tests and their conversion to seconds.
 #include "app/chdvx.h"
-#include "diagnostics/test_screen.h"
+#include "app/run_codes.h"
 #include "platform/platform.h"
 
 namespace {
@@ -28,15 +28,15 @@ void CHdvx::StampClock(uint8_t slot)
                             static_cast<uint16_t>(date.century << 8 | date.year)};
     const RtcTime stampTime{time.hours, time.minutes, time.seconds};
     switch (slot) {
-    case diag::kSlotStart:
+    case run::kSlotStart:
         m_startDate = stampDate;
         m_startTime = stampTime;
         break;
-    case diag::kSlotEnd:
+    case run::kSlotEnd:
         m_endDate = stampDate;
         m_endTime = stampTime;
         break;
-    case diag::kSlotRecord:
+    case run::kSlotRecord:
         m_recordDate = stampDate;
         m_recordTime = stampTime;
         break;

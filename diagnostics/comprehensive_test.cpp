@@ -1,4 +1,5 @@
 #include "app/chdvx.h"
+#include "app/run_codes.h"
 #include "diagnostics/smart_verdict.h"
 #include "diagnostics/test_screen.h"
 #include "platform/run_observer.h"
@@ -28,12 +29,12 @@ uint8_t CHdvx::RunComprehensiveTest(uint8_t position)
     platform::Observer().TestStarted(position, platform::ObservedTest::kComprehensive);
     DrawTestScreen(position, "COMPREHENSIVE TEST", kIntroRow, kComprehensiveLabels,
                    kComprehensiveItemCount, kFirstItemRow, diag::kComprehensiveBarRow);
-    StampClock(diag::kSlotStart);
+    StampClock(run::kSlotStart);
 
     MarkItemRunning(RowOf(kItemAllScan), kComprehensiveLabels[kItemAllScan]);
     if (!ScanAllArea()) {
-        StampClock(diag::kSlotEnd);
-        m_phase = diag::kPhaseAllScan;
+        StampClock(run::kSlotEnd);
+        m_phase = run::kPhaseAllScan;
         return 0;
     }
     MarkItemDone(RowOf(kItemAllScan), kComprehensiveLabels[kItemAllScan]);
@@ -44,8 +45,8 @@ uint8_t CHdvx::RunComprehensiveTest(uint8_t position)
     MarkItemRunning(RowOf(kItemPostSmart), kComprehensiveLabels[kItemPostSmart]);
     m_smartResult = PostSmartCheck();
     if (diag::PostSmartFailed(m_smartResult)) {
-        StampClock(diag::kSlotEnd);
-        m_phase = diag::kPhaseComprehensivePostSmart;
+        StampClock(run::kSlotEnd);
+        m_phase = run::kPhaseComprehensivePostSmart;
         AnalyseFailure();
         return 0;
     }
@@ -54,6 +55,6 @@ uint8_t CHdvx::RunComprehensiveTest(uint8_t position)
         return 1;
     }
 
-    StampClock(diag::kSlotEnd);
+    StampClock(run::kSlotEnd);
     return 1;
 }

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "app/chdvx.h"
+#include "app/run_codes.h"
 #include "diagnostics/failure_analysis.h"
 #include "platform/run_observer.h"
 
@@ -121,26 +122,26 @@ uint8_t CHdvx::AnalyseFailure()
     const uint8_t errorClass = m_errorClass;
 
     if (!ReadErrorInfo()) {
-        m_failClass = diag::kFailErrorInfo;
+        m_failClass = run::kFailErrorInfo;
         return 0;
     }
     const uint8_t key = m_readBuf[m_senseKeyIndex];
     const uint8_t code = m_readBuf[m_senseCodeIndex];
     if (code == diag::kSenseCodeNotReady || key == diag::kSenseKeyHardwareError) {
-        m_failClass = diag::kFailHardware;
+        m_failClass = run::kFailHardware;
         return 0;
     }
     if (TimedOut(errorClass)) {
-        m_failClass = diag::kFailTimeout;
+        m_failClass = run::kFailTimeout;
         return 0;
     }
     if (key != diag::kSenseKeyMediumError || code != diag::kSenseCodeUnrecoveredRead) {
-        m_failClass = diag::kFailOther;
+        m_failClass = run::kFailOther;
         return 0;
     }
     if (KeptInThisTest(returned)) return 1;
     if (m_snapshotCount >= diag::kBadBlockListSize) {
-        m_failClass = diag::kFailListFull;
+        m_failClass = run::kFailListFull;
         return 0;
     }
     m_issuedRegs[m_snapshotCount] = issued;
@@ -149,6 +150,6 @@ uint8_t CHdvx::AnalyseFailure()
     ++m_badBlockCount;
     ++m_snapshotCount;
     if (m_snapshotCount < diag::kBadBlockListSize) return 1;
-    m_failClass = diag::kFailListFull;
+    m_failClass = run::kFailListFull;
     return 0;
 }

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "app/chdvx.h"
-#include "diagnostics/failure_analysis.h"
+#include "app/run_codes.h"
 #include "diagnostics/test_screen.h"
 
 namespace {
@@ -77,7 +77,7 @@ uint8_t RunScan(CHdvx& app, const ScanSetting& setting, ScanProgress& progress)
     const uint32_t capacity = app.m_capacity;
     if (capacity == 0) {
         app.m_phase = setting.phase;
-        app.m_failClass = diag::kFailOther;
+        app.m_failClass = run::kFailOther;
         return 0;
     }
     const uint8_t command = app.m_lba48 ? ata::kCmdReadVerifyExt : ata::kCmdReadVerify;
@@ -107,7 +107,7 @@ uint8_t RunScan(CHdvx& app, const ScanSetting& setting, ScanProgress& progress)
 uint8_t CHdvx::ScanOuterArea()
 {
     const ScanSetting setting{0, std::min(kOuterAreaSectors, m_capacity),
-                              PollPoint::kBeforeCommand, diag::kPhaseOuterScan};
+                              PollPoint::kBeforeCommand, run::kPhaseOuterScan};
     ScanProgress progress(*this, diag::kQuickBarRow, diag::kOuterFirstColumn,
                           diag::kCellsPerQuickPhase, 0, kOuterStepMegabytes, UINT32_MAX);
     return RunScan(*this, setting, progress);
@@ -118,7 +118,7 @@ uint8_t CHdvx::ScanInnerArea()
 {
     const uint32_t first = m_capacity > kInnerAreaSectors ? m_capacity - kInnerAreaSectors : 0;
     const ScanSetting setting{first, m_capacity, PollPoint::kBeforeCommand,
-                              diag::kPhaseInnerScan};
+                              run::kPhaseInnerScan};
     ScanProgress progress(*this, diag::kQuickBarRow, diag::kInnerFirstColumn,
                           diag::kCellsPerQuickPhase, ProgressMegabytes(first),
                           kInnerStepMegabytes, UINT32_MAX);
@@ -127,7 +127,7 @@ uint8_t CHdvx::ScanInnerArea()
 
 uint8_t CHdvx::ScanAllArea()
 {
-    const ScanSetting setting{0, m_capacity, PollPoint::kAfterCommand, diag::kPhaseAllScan};
+    const ScanSetting setting{0, m_capacity, PollPoint::kAfterCommand, run::kPhaseAllScan};
     const uint32_t rounded =
         ProgressMegabytes(m_capacity) / kAllAreaRoundMegabytes * kAllAreaRoundMegabytes;
     ScanProgress progress(*this, diag::kComprehensiveBarRow, diag::kAllAreaFirstColumn,

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/chdvx.h"
+#include "app/run_codes.h"
 #include "diagnostics/smart_verdict.h"
 #include "diagnostics/test_screen.h"
 #include "platform/run_observer.h"
@@ -69,7 +70,7 @@ bool PassItem(CHdvx& app, QuickItem item)
 // its own failures have the drive's error information read here.
 uint8_t FailPhase(CHdvx& app, uint8_t phase, bool analyse)
 {
-    app.StampClock(diag::kSlotEnd);
+    app.StampClock(run::kSlotEnd);
     app.m_phase = phase;
     if (analyse) {
         app.AnalyseFailure();
@@ -93,16 +94,16 @@ enum class OuterScan : uint8_t { kFailed, kAborted, kPassed };
 OuterScan TimedOuterScan(CHdvx& app)
 {
     const RtcTime testStart = app.m_startTime;
-    app.StampClock(diag::kSlotStart);
+    app.StampClock(run::kSlotStart);
     if (!app.ScanOuterArea()) {
         app.m_startTime = testStart;
-        FailPhase(app, diag::kPhaseOuterScan, false);
+        FailPhase(app, run::kPhaseOuterScan, false);
         return OuterScan::kFailed;
     }
     if (PassItem(app, kItemOuterScan)) {
         return OuterScan::kAborted;
     }
-    app.StampClock(diag::kSlotEnd);
+    app.StampClock(run::kSlotEnd);
     // Subtracted modulo 2^32: a scan across 2038-01-19 03:14:07, where the
     // signed second count wraps, still took its few seconds.
     const auto end = static_cast<uint32_t>(CHdvx::ClockToSeconds(app.m_endDate, app.m_endTime));
@@ -121,12 +122,12 @@ uint8_t CHdvx::RunQuickTest(uint8_t position)
     platform::Observer().TestStarted(position, platform::ObservedTest::kQuick);
     DrawTestScreen(position, "QUICK TEST", kIntroRow, kQuickLabels, kQuickItemCount,
                    kFirstItemRow, diag::kQuickBarRow);
-    StampClock(diag::kSlotStart);
+    StampClock(run::kSlotStart);
 
     BeginItem(*this, kItemPreSmart);
     m_smartResult = PreSmartCheck();
     if (diag::PreSmartFailed(m_smartResult)) {
-        return FailPhase(*this, diag::kPhasePreSmart, true);
+        return FailPhase(*this, run::kPhasePreSmart, true);
     }
     if (PassItem(*this, kItemPreSmart)) {
         return 1;
@@ -134,7 +135,7 @@ uint8_t CHdvx::RunQuickTest(uint8_t position)
 
     BeginItem(*this, kItemBuffer);
     if (!BufferTest()) {
-        return FailPhase(*this, diag::kPhaseBuffer, true);
+        return FailPhase(*this, run::kPhaseBuffer, true);
     }
     MarkItemDone(RowOf(kItemBuffer), kQuickLabels[kItemBuffer]);
     PaintBufferCells(*this);
@@ -154,7 +155,7 @@ uint8_t CHdvx::RunQuickTest(uint8_t position)
 
     BeginItem(*this, kItemInnerScan);
     if (!ScanInnerArea()) {
-        return FailPhase(*this, diag::kPhaseInnerScan, false);
+        return FailPhase(*this, run::kPhaseInnerScan, false);
     }
     if (PassItem(*this, kItemInnerScan)) {
         return 1;
@@ -162,7 +163,7 @@ uint8_t CHdvx::RunQuickTest(uint8_t position)
 
     BeginItem(*this, kItemSeek);
     if (!SeekTest()) {
-        return FailPhase(*this, diag::kPhaseSeek, false);
+        return FailPhase(*this, run::kPhaseSeek, false);
     }
     if (PassItem(*this, kItemSeek)) {
         return 1;
@@ -171,12 +172,12 @@ uint8_t CHdvx::RunQuickTest(uint8_t position)
     BeginItem(*this, kItemPostSmart);
     m_smartResult = PostSmartCheck();
     if (diag::PostSmartFailed(m_smartResult)) {
-        return FailPhase(*this, diag::kPhaseQuickPostSmart, true);
+        return FailPhase(*this, run::kPhaseQuickPostSmart, true);
     }
     if (PassItem(*this, kItemPostSmart)) {
         return 1;
     }
 
-    StampClock(diag::kSlotEnd);
+    StampClock(run::kSlotEnd);
     return 1;
 }

@@ -1,7 +1,7 @@
 // The Fundamental Seek Test: 1,000 SEEKs and then 1,000 reads of 64 sectors
 // at random LBAs.
 #include "app/chdvx.h"
-#include "diagnostics/failure_analysis.h"
+#include "app/run_codes.h"
 #include "diagnostics/test_screen.h"
 #include "platform/platform.h"
 
@@ -54,7 +54,7 @@ void PaintLastCell(CHdvx& app, uint8_t firstColumn)
 uint8_t CHdvx::SeekTest()
 {
     if (m_capacity <= kReadSectors) {
-        m_failClass = diag::kFailOther;
+        m_failClass = run::kFailOther;
         return 0;
     }
     const uint32_t readRange = m_capacity - kReadSectors;
@@ -64,7 +64,7 @@ uint8_t CHdvx::SeekTest()
     for (int i = 0; i < kCommandsPerHalf; ++i) {
         LoadSeek(*this, RandomLba() % seekRange);
         if (!Exec28(m_cmdRegs, kProtocolNonData)) {
-            m_failClass = diag::kFailHardware;
+            m_failClass = run::kFailHardware;
             return 0;
         }
         if (AbortInsidePhase()) return 1;
@@ -77,7 +77,7 @@ uint8_t CHdvx::SeekTest()
     for (int j = 0; j < kCommandsPerHalf; ++j) {
         SetLbaCommand(command, RandomLba() % readRange, kReadSectors);
         if (!IssueLbaCommand(kProtocolPioIn)) {
-            m_phase = diag::kPhaseSeek;
+            m_phase = run::kPhaseSeek;
             if (!AnalyseFailure()) return 0;
         }
         if (AbortInsidePhase()) return 1;

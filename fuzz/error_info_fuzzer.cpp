@@ -3,6 +3,7 @@
 // failed command that read it.
 #include <cstdlib>
 
+#include "app/run_codes.h"
 #include "diagnostics/failure_analysis.h"
 #include "fuzz/fuzz_pc.h"
 
@@ -10,7 +11,8 @@ namespace {
 
 bool KnownFailClass(uint8_t failClass)
 {
-    return failClass == diag::kFailNone || (failClass >= diag::kFailTimeout && failClass <= diag::kFailOther);
+    return failClass == run::kFailNone ||
+           (failClass >= run::kFailTimeout && failClass <= run::kFailOther);
 }
 
 }  // namespace

@@ -26,16 +26,28 @@ std::string FolderOf(const std::string& path)
 }
 
 // A temporary file in the folder of path, so that the rename stays on one
-// file system. Returns its descriptor (-1 on failure) and fills name.
-int CreateBeside(const std::string& path, std::string& name)
+// file system: its descriptor and name, or (descriptor -1) why there is none.
+struct Beside {
+    int fd = -1;
+    std::string name;
+    std::string refusal;
+};
+
+Beside CreateBeside(const std::string& path)
 {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        return {.fd = -1, .name = {}, .refusal = "cannot write " + path + ": is a directory"};
+    }
     const std::string pattern =
         FolderOf(path) + "/." + std::filesystem::path(path).filename().string() + ".XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     const int fd = mkstemp(buffer.data());
-    name = buffer.data();
-    return fd;
+    if (fd < 0) {
+        return {.fd = -1, .name = {}, .refusal = Reason(path, errno)};
+    }
+    return {.fd = fd, .name = buffer.data(), .refusal = {}};
 }
 
 // mkstemp makes the file private; the user's umask decides, as for any
@@ -62,42 +74,27 @@ bool WriteAll(int fd, std::string_view text)
     return fsync(fd) == 0;
 }
 
-std::string RefuseFolder(const std::string& path)
-{
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        return "cannot write " + path + ": is a directory";
-    }
-    return {};
-}
-
 }  // namespace
 
 std::string CheckWritable(const std::string& path)
 {
-    if (std::string refusal = RefuseFolder(path); !refusal.empty()) {
-        return refusal;
+    const Beside beside = CreateBeside(path);
+    if (beside.fd < 0) {
+        return beside.refusal;
     }
-    std::string name;
-    const int fd = CreateBeside(path, name);
-    if (fd < 0) {
-        return Reason(path, errno);
-    }
-    close(fd);
-    unlink(name.c_str());
+    close(beside.fd);
+    unlink(beside.name.c_str());
     return {};
 }
 
 std::string WriteAtomically(const std::string& path, std::string_view text)
 {
-    if (std::string refusal = RefuseFolder(path); !refusal.empty()) {
-        return refusal;
+    const Beside beside = CreateBeside(path);
+    if (beside.fd < 0) {
+        return beside.refusal;
     }
-    std::string name;
-    const int fd = CreateBeside(path, name);
-    if (fd < 0) {
-        return Reason(path, errno);
-    }
+    const int fd = beside.fd;
+    const std::string& name = beside.name;
     GiveUsualMode(fd);
     const bool written = WriteAll(fd, text);
     const int writeError = errno;

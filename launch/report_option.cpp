@@ -1,17 +1,18 @@
 #include "launch/report_option.h"
 
+#include "launch/option_value.h"
+
 namespace launch {
 
 namespace {
 
 constexpr std::string_view kReportOption = "--report";
-constexpr std::string_view kReportPrefix = "--report=";
 
 }  // namespace
 
 bool IsReportOption(std::string_view argument)
 {
-    return argument == kReportOption || argument.starts_with(kReportPrefix);
+    return SplitOptionWord(argument).name == kReportOption;
 }
 
 std::string TakeReportOption(int argc, const char* const* argv, int& i, std::optional<std::string>& file)
@@ -19,13 +20,8 @@ std::string TakeReportOption(int argc, const char* const* argv, int& i, std::opt
     if (file) {
         return "option --report given twice";
     }
-    const std::string_view argument = argv[i];
-    if (argument.starts_with(kReportPrefix)) {
-        file = std::string(argument.substr(kReportPrefix.size()));
-    } else if (i + 1 < argc) {
-        file = std::string(argv[++i]);
-    }
-    return file && !file->empty() ? std::string() : "option --report needs a value";
+    file = TakeOptionValue(SplitOptionWord(argv[i]), argc, argv, i);
+    return file->empty() ? MissingValueError(kReportOption) : std::string();
 }
 
 }  // namespace launch

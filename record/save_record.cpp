@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "app/chdvx.h"
-#include "diagnostics/test_screen.h"
+#include "app/run_codes.h"
 #include "platform/run_observer.h"
 #include "record/test_record.h"
 
@@ -120,7 +120,7 @@ uint8_t CHdvx::WriteTestRecord(uint8_t position)
     ComputeDriveMap();
     record::TestRecord rec{};
     FillOutcome(*this, rec, position);
-    StampClock(diag::kSlotRecord);
+    StampClock(run::kSlotRecord);
     FillStampAndEntries(*this, rec);
     std::memcpy(m_writeBuf, &rec, kRecordBytes);
 

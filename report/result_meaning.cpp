@@ -3,7 +3,7 @@
 #include <array>
 
 #include "app/result_codes.h"
-#include "diagnostics/test_screen.h"
+#include "app/run_codes.h"
 
 namespace report {
 
@@ -57,14 +57,14 @@ constexpr std::array<Phrase, 8> kExitCodes = {{
 }};
 
 constexpr std::array<Phrase, 8> kPhases = {{
-    {diag::kPhasePreSmart, "Pre-SMART Check"},
-    {diag::kPhaseBuffer, "Buffer Write/Read Test"},
-    {diag::kPhaseOuterScan, "Media Scan for Outer Area"},
-    {diag::kPhaseInnerScan, "Media Scan for Inner Area"},
-    {diag::kPhaseSeek, "Fundamental Seek Test"},
-    {diag::kPhaseQuickPostSmart, "Post-SMART Check"},
-    {diag::kPhaseAllScan, "Media Scan for All Area"},
-    {diag::kPhaseComprehensivePostSmart, "Post-SMART Check"},
+    {run::kPhasePreSmart, "Pre-SMART Check"},
+    {run::kPhaseBuffer, "Buffer Write/Read Test"},
+    {run::kPhaseOuterScan, "Media Scan for Outer Area"},
+    {run::kPhaseInnerScan, "Media Scan for Inner Area"},
+    {run::kPhaseSeek, "Fundamental Seek Test"},
+    {run::kPhaseQuickPostSmart, "Post-SMART Check"},
+    {run::kPhaseAllScan, "Media Scan for All Area"},
+    {run::kPhaseComprehensivePostSmart, "Post-SMART Check"},
 }};
 
 template <std::size_t N>

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/chdvx.h"
 #include "app/result_codes.h"
 #include "report/drive_text.h"
 
@@ -9,7 +10,8 @@ namespace report {
 
 namespace {
 
-unsigned FromBcd(uint8_t value) { return (value >> 4) * 10u + (value & 0x0Fu); }
+// As printf takes it.
+unsigned FromBcd(uint8_t value) { return CHdvx::FromBcd(value); }
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "launch/option_value.h"
+
 namespace shelf {
 
 namespace {
@@ -44,25 +46,22 @@ public:
 private:
     bool Take(std::string_view word)
     {
-        const std::size_t equals = word.find('=');
-        const std::string_view name = word.substr(0, equals);
-        const std::optional<std::string_view> inlineValue =
-            equals == std::string_view::npos ? std::nullopt : std::optional(word.substr(equals + 1));
+        const launch::OptionWord option = launch::SplitOptionWord(word);
         if (word == kEachOption) {
             return Each();
         }
         if (word == kAllOption && m_allowAll) {
             return Once(m_command.all, word) && Excludes();
         }
-        if (name == kJobsOption) {
-            return Jobs(inlineValue);
+        if (option.name == kJobsOption) {
+            return Jobs(option);
         }
-        if (name == kReportOption && m_shelfRun) {
+        if (option.name == kReportOption && m_shelfRun) {
             std::string file;
             if (m_command.reportFile) {
                 return Fail("option --report given twice");
             }
-            if (!Value(name, inlineValue, file)) {
+            if (!Value(option, file)) {
                 return false;
             }
             m_command.reportFile = file;
@@ -98,14 +97,14 @@ private:
         return true;
     }
 
-    bool Jobs(std::optional<std::string_view> inlineValue)
+    bool Jobs(const launch::OptionWord& option)
     {
         std::string text;
         if (m_jobsSeen) {
             return Fail("option --jobs given twice");
         }
         m_jobsSeen = true;
-        if (!Value(kJobsOption, inlineValue, text)) {
+        if (!Value(option, text)) {
             return false;
         }
         unsigned jobs = 0;
@@ -118,16 +117,10 @@ private:
         return true;
     }
 
-    bool Value(std::string_view name, std::optional<std::string_view> inlineValue, std::string& value)
+    bool Value(const launch::OptionWord& option, std::string& value)
     {
-        if (inlineValue) {
-            value = *inlineValue;
-        } else if (m_index + 1 < m_argc) {
-            value = m_argv[++m_index];
-        } else {
-            return Fail("option " + std::string(name) + " needs a value");
-        }
-        return !value.empty() || Fail("option " + std::string(name) + " needs a value");
+        value = launch::TakeOptionValue(option, m_argc, m_argv, m_index);
+        return !value.empty() || Fail(launch::MissingValueError(option.name));
     }
 
     bool Fail(std::string message)

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "launch/option_value.h"
 #include "machines/sim/wall_clock_pacer.h"
 
 namespace sim {
@@ -55,26 +56,23 @@ public:
                 }
                 break;
             }
-            const std::size_t equals = argument.find('=');
-            const std::string_view name = argument.substr(0, equals);
-            const std::optional<std::string_view> inlineValue =
-                equals == std::string_view::npos ? std::nullopt
-                                                 : std::optional(argument.substr(equals + 1));
+            const launch::OptionWord word = launch::SplitOptionWord(argument);
+            const std::string_view name = word.name;
             bool ok = false;
             if (name == "--machine") {
-                ok = !Repeated(name, machineSeen) && Value(name, inlineValue, m_result.options.machine);
+                ok = !Repeated(name, machineSeen) && Value(word, m_result.options.machine);
                 machineSeen = true;
             } else if (name == "--speed") {
-                ok = Speed(name, inlineValue);
+                ok = Speed(word);
             } else if (name == "--screen-at-command") {
-                ok = ScreenAtCommand(name, inlineValue);
+                ok = ScreenAtCommand(word);
             } else if (const ValueOption* option = FindValueOption(name)) {
                 std::optional<std::string>& field = m_result.options.*(option->field);
                 std::string value;
-                ok = !Repeated(name, field.has_value()) && Value(name, inlineValue, value);
+                ok = !Repeated(name, field.has_value()) && Value(word, value);
                 field = std::move(value);
             } else if (const FlagOption* flag = FindFlagOption(name)) {
-                ok = !inlineValue || Fail("option " + std::string(name) + " takes no value");
+                ok = !word.inlineValue || Fail("option " + std::string(name) + " takes no value");
                 m_result.options.*(flag->field) = true;
             } else if (argument.starts_with("-")) {
                 ok = Fail("unknown option " + std::string(argument));
@@ -121,11 +119,11 @@ private:
         return seen && !Fail("option " + std::string(name) + " given twice");
     }
 
-    bool Speed(std::string_view name, std::optional<std::string_view> inlineValue)
+    bool Speed(const launch::OptionWord& word)
     {
         std::string text;
         LauncherOptions& options = m_result.options;
-        if (Repeated(name, options.speed.has_value() || options.unpaced) || !Value(name, inlineValue, text)) {
+        if (Repeated(word.name, options.speed.has_value() || options.unpaced) || !Value(word, text)) {
             return false;
         }
         if (text == "max") {
@@ -144,10 +142,10 @@ private:
         return true;
     }
 
-    bool ScreenAtCommand(std::string_view name, std::optional<std::string_view> inlineValue)
+    bool ScreenAtCommand(const launch::OptionWord& word)
     {
         std::string text;
-        if (Repeated(name, m_result.options.screenAtCommand.has_value()) || !Value(name, inlineValue, text)) {
+        if (Repeated(word.name, m_result.options.screenAtCommand.has_value()) || !Value(word, text)) {
             return false;
         }
         uint64_t count = 0;
@@ -160,16 +158,10 @@ private:
         return true;
     }
 
-    bool Value(std::string_view name, std::optional<std::string_view> inlineValue, std::string& value)
+    bool Value(const launch::OptionWord& word, std::string& value)
     {
-        if (inlineValue) {
-            value = *inlineValue;
-        } else if (m_index + 1 < m_argc) {
-            value = m_argv[++m_index];
-        } else {
-            return Fail("option " + std::string(name) + " needs a value");
-        }
-        return !value.empty() || Fail("option " + std::string(name) + " needs a value");
+        value = launch::TakeOptionValue(word, m_argc, m_argv, m_index);
+        return !value.empty() || Fail(launch::MissingValueError(word.name));
     }
 
     bool Fail(std::string message)

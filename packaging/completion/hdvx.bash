@@ -12,17 +12,18 @@ _hdvx_own_arguments()
     esac
 }
 
-# Where "--" stands before the current word; 0 when it does not.
-_hdvx_separator()
+# HDVX's own command line, when "--" stands before the current word; false
+# when it does not.
+_hdvx_after_separator()
 {
     local i
     for ((i = 1; i < cword; i++)); do
         if [[ ${words[i]} == -- ]]; then
-            echo "$i"
-            return
+            _hdvx_own_arguments $((cword - i - 1))
+            return 0
         fi
     done
-    echo 0
+    return 1
 }
 
 # hdvx: the leading report options, then HDVX's own command line.
@@ -65,12 +66,7 @@ _hdvx_sim()
 {
     local cur prev words cword split
     _init_completion -s || return
-    local separator
-    separator=$(_hdvx_separator)
-    if ((separator > 0)); then
-        _hdvx_own_arguments $((cword - separator - 1))
-        return
-    fi
+    _hdvx_after_separator && return
     case $prev in
         --machine)
             _hdvx_sim_machines
@@ -107,12 +103,7 @@ _hdvx_sat()
 {
     local cur prev words cword
     _init_completion || return
-    local separator
-    separator=$(_hdvx_separator)
-    if ((separator > 0)); then
-        _hdvx_own_arguments $((cword - separator - 1))
-        return
-    fi
+    _hdvx_after_separator && return
     case $prev in
         --report)
             _filedir

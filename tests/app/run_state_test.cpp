@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/chdvx.h"
+#include "record/test_record.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST(RunState, ANewObjectStartsAsTheZeroedGlobal)
     EXPECT_EQ(app.m_controllerCount, 0);
     EXPECT_EQ(app.m_failClass, 0);
     EXPECT_EQ(app.m_logAddress, 0);
-    EXPECT_EQ(app.m_issuedRegs[9].bytes[13], 0);
+    EXPECT_EQ(app.m_issuedRegs[9].bytes[record::kSnapLbaHighHob], 0);
     EXPECT_EQ(app.m_compElapsed.seconds, 0);
     EXPECT_EQ(app.m_readBuf, nullptr);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "record/test_record.h"
 #include "tests/diagnostics/phase_pc.h"
 
 namespace {
@@ -89,8 +90,9 @@ std::vector<sim::SectorFault> BadSectorsEvery1000(int count)
 
 uint32_t ReturnedLba(const RegSnapshot& s)
 {
-    return uint32_t{s.bytes[6] & 0x0Fu} << 24 | uint32_t{s.bytes[5]} << 16 |
-           uint32_t{s.bytes[4]} << 8 | s.bytes[3];
+    return uint32_t{s.bytes[record::kSnapDevice] & 0x0Fu} << 24 |
+           uint32_t{s.bytes[record::kSnapLbaHigh]} << 16 | uint32_t{s.bytes[record::kSnapLbaMid]} << 8 |
+           s.bytes[record::kSnapLbaLow];
 }
 
 TEST(AnalyseFailure, NineKeptBlocksLetTheScanFinishTheTenthEndsIt)
@@ -110,8 +112,8 @@ TEST(AnalyseFailure, NineKeptBlocksLetTheScanFinishTheTenthEndsIt)
         EXPECT_EQ(pc.app->m_snapshotCount, 10);
         for (int i = 0; i < 10; ++i) {
             EXPECT_EQ(ReturnedLba(pc.app->m_returnedRegs[i]), 1000u * (i + 1)) << i;
-            EXPECT_EQ(pc.app->m_issuedRegs[i].bytes[7], 0x40) << i;
-            EXPECT_EQ(pc.app->m_issuedRegs[i].bytes[0], 3) << i;
+            EXPECT_EQ(pc.app->m_issuedRegs[i].bytes[record::kSnapCommandOrStatus], 0x40) << i;
+            EXPECT_EQ(pc.app->m_issuedRegs[i].bytes[record::kSnapPhase], 3) << i;
         }
         // The scan ends at the tenth: nothing after its error information.
         EXPECT_EQ(pc.trace.back().event.regs.command, 0xFB);
@@ -126,17 +128,17 @@ TEST(AnalyseFailure, BlockOfALaterTestIsAppended)
 {
     PhasePc pc(Drive(1000, {BadSector(750)}), 18);
     pc.app->m_snapshotCount = 1;
-    pc.app->m_returnedRegs[0].bytes[0] = 3;
-    pc.app->m_returnedRegs[0].bytes[3] = 0xEE;
-    pc.app->m_returnedRegs[0].bytes[4] = 0x02;
-    pc.app->m_returnedRegs[0].bytes[6] = 0xE0;
+    pc.app->m_returnedRegs[0].bytes[record::kSnapPhase] = 3;
+    pc.app->m_returnedRegs[0].bytes[record::kSnapLbaLow] = 0xEE;
+    pc.app->m_returnedRegs[0].bytes[record::kSnapLbaMid] = 0x02;
+    pc.app->m_returnedRegs[0].bytes[record::kSnapDevice] = 0xE0;
     ASSERT_EQ(ReturnedLba(pc.app->m_returnedRegs[0]), 750u);
     EXPECT_EQ(pc.app->ScanAllArea(), 1);
     EXPECT_EQ(pc.app->m_snapshotCount, 2);
     EXPECT_EQ(pc.app->m_badBlockCount, 1);
-    EXPECT_EQ(pc.app->m_returnedRegs[0].bytes[0], 3);
+    EXPECT_EQ(pc.app->m_returnedRegs[0].bytes[record::kSnapPhase], 3);
     EXPECT_EQ(ReturnedLba(pc.app->m_returnedRegs[1]), 750u);
-    EXPECT_EQ(pc.app->m_returnedRegs[1].bytes[0], 7);
+    EXPECT_EQ(pc.app->m_returnedRegs[1].bytes[record::kSnapPhase], 7);
 }
 
 // On a drive smaller than both areas the inner scan reads what the outer
@@ -149,7 +151,7 @@ TEST(AnalyseFailure, SectorMetByBothScansIsKeptOnce)
     EXPECT_EQ(pc.app->m_badBlockCount, 1);
     EXPECT_EQ(pc.app->m_snapshotCount, 1);
     EXPECT_EQ(pc.WithOpcode(0xFB).size(), 2u);
-    EXPECT_EQ(pc.app->m_returnedRegs[0].bytes[0], 3);
+    EXPECT_EQ(pc.app->m_returnedRegs[0].bytes[record::kSnapPhase], 3);
 }
 
 // A list that is already full takes no entry past its tenth.
@@ -254,15 +256,15 @@ TEST(TakeSnapshot, FortyEightBitFormCarriesThePreviousBytes)
     EXPECT_EQ(std::memcmp(issued.bytes, expectIssued, 14), 0);
 
     const RegSnapshot returned = pc.app->TakeSnapshot(CHdvx::kSnapshotReturned);
-    EXPECT_EQ(returned.bytes[0], 4);
-    EXPECT_EQ(returned.bytes[1], 0x40);
-    EXPECT_EQ(returned.bytes[3], 0x78);
-    EXPECT_EQ(returned.bytes[4], 0x56);
-    EXPECT_EQ(returned.bytes[5], 0x34);
-    EXPECT_EQ(returned.bytes[7] & 0x01, 0x01);
-    EXPECT_EQ(returned.bytes[8], 0);
-    EXPECT_EQ(returned.bytes[9], 0);
-    EXPECT_EQ(returned.bytes[11], 0x12);
+    EXPECT_EQ(returned.bytes[record::kSnapPhase], 4);
+    EXPECT_EQ(returned.bytes[record::kSnapFeatureOrError], 0x40);
+    EXPECT_EQ(returned.bytes[record::kSnapLbaLow], 0x78);
+    EXPECT_EQ(returned.bytes[record::kSnapLbaMid], 0x56);
+    EXPECT_EQ(returned.bytes[record::kSnapLbaHigh], 0x34);
+    EXPECT_EQ(returned.bytes[record::kSnapCommandOrStatus] & 0x01, 0x01);
+    EXPECT_EQ(returned.bytes[record::kSnapRestored], 0);
+    EXPECT_EQ(returned.bytes[record::kSnapFeatureHob], 0);
+    EXPECT_EQ(returned.bytes[record::kSnapLbaLowHob], 0x12);
 
     // In 28-bit form the previous bytes stay zero whatever the images hold.
     pc.app->m_lba48 = 0;

@@ -9,6 +9,7 @@
 
 #include "app/chdvx.h"
 #include "machines/sim/ide_command_protocol.h"
+#include "record/test_record.h"
 #include "tests/support/app_pc.h"
 #include "tests/support/screen_cells.h"
 
@@ -26,21 +27,21 @@ constexpr uint8_t kBarRow = 14;
 RegSnapshot Returned28(uint32_t lba)
 {
     RegSnapshot r;
-    r.bytes[0] = 3;
-    r.bytes[1] = ata::kErrorUnc;
-    r.bytes[3] = static_cast<uint8_t>(lba);
-    r.bytes[4] = static_cast<uint8_t>(lba >> 8);
-    r.bytes[5] = static_cast<uint8_t>(lba >> 16);
-    r.bytes[6] = static_cast<uint8_t>(0xE0 | (lba >> 24 & 0x0F));
-    r.bytes[7] = 0x51;
+    r.bytes[record::kSnapPhase] = 3;
+    r.bytes[record::kSnapFeatureOrError] = ata::kErrorUnc;
+    r.bytes[record::kSnapLbaLow] = static_cast<uint8_t>(lba);
+    r.bytes[record::kSnapLbaMid] = static_cast<uint8_t>(lba >> 8);
+    r.bytes[record::kSnapLbaHigh] = static_cast<uint8_t>(lba >> 16);
+    r.bytes[record::kSnapDevice] = static_cast<uint8_t>(0xE0 | (lba >> 24 & 0x0F));
+    r.bytes[record::kSnapCommandOrStatus] = 0x51;
     return r;
 }
 
 RegSnapshot Returned48(uint32_t lba)
 {
     RegSnapshot r = Returned28(lba);
-    r.bytes[6] = 0xE0;
-    r.bytes[11] = static_cast<uint8_t>(lba >> 24);
+    r.bytes[record::kSnapDevice] = 0xE0;
+    r.bytes[record::kSnapLbaLowHob] = static_cast<uint8_t>(lba >> 24);
     return r;
 }
 
@@ -112,7 +113,7 @@ TEST(RestoreBadBlocks, OneBlockIsRewrittenWithZerosBetweenTheCacheSwitches)
 
     EXPECT_EQ(CommandList(pc), (std::vector<std::string>{"EF55", "EF82", "30@9123456 count 1",
                                                          "20@9123456 count 1", "EFAA", "EF02"}));
-    EXPECT_EQ(pc.app->m_returnedRegs[0].bytes[8], 1);
+    EXPECT_EQ(pc.app->m_returnedRegs[0].bytes[record::kSnapRestored], 1);
     sim::SimDrive& drive = *pc.machine.Drives()[0].drive;
     const sim::SectorData sector = drive.ExportState().rewrittenSectors.at(0x09123456);
     EXPECT_EQ(std::count(sector.begin(), sector.end(), 0), 512);
@@ -169,8 +170,8 @@ TEST(RestoreBadBlocks, TwoBlocksOfA48BitDriveFillTwoSegments)
               (std::vector<std::string>{"EF55", "EF82", "34@C1234567 count 1",
                                         "24@C1234567 count 1", "34@100 count 1", "24@100 count 1",
                                         "EFAA", "EF02"}));
-    EXPECT_EQ(pc.app->m_returnedRegs[0].bytes[8], 1);
-    EXPECT_EQ(pc.app->m_returnedRegs[1].bytes[8], 1);
+    EXPECT_EQ(pc.app->m_returnedRegs[0].bytes[record::kSnapRestored], 1);
+    EXPECT_EQ(pc.app->m_returnedRegs[1].bytes[record::kSnapRestored], 1);
     EXPECT_EQ(PaintedColumns(), Range(20, 59));
     EXPECT_EQ(AttrAt(40, kBarRow), 0x22);
 }
@@ -189,7 +190,7 @@ TEST(RestoreBadBlocks, MoreThanFourBlocksShareTheBarWithoutPassingIt)
     // Seven segments of five cells: columns 20 to 54.
     EXPECT_EQ(PaintedColumns(), Range(20, 54));
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-        EXPECT_EQ(pc.app->m_returnedRegs[i].bytes[8], 1) << i;
+        EXPECT_EQ(pc.app->m_returnedRegs[i].bytes[record::kSnapRestored], 1) << i;
     }
 }
 
@@ -217,7 +218,8 @@ TEST(RestoreBadBlocks, RewritesOnlyEntriesTheListHolds)
         EXPECT_EQ(pc.CommandsWithOpcode(ata::kCmdWriteSectors).size(), c.rewritten);
         EXPECT_EQ(pc.CommandsWithOpcode(ata::kCmdReadSectors).size(), c.rewritten);
         for (std::size_t i = 0; i < 10; ++i) {
-            EXPECT_EQ(pc.app->m_returnedRegs[i].bytes[8], i < c.rewritten ? 1 : 0) << i;
+            EXPECT_EQ(pc.app->m_returnedRegs[i].bytes[record::kSnapRestored], i < c.rewritten ? 1 : 0)
+                << i;
         }
     }
 }
@@ -265,7 +267,7 @@ TEST(RestoreBadBlocks, StopsAtTheFirstFailedCommand)
 
         EXPECT_EQ(pc.app->RestoreBadBlocks(), 0) << c.what;
         EXPECT_EQ(CommandList(pc), c.commands) << c.what;
-        EXPECT_EQ(pc.app->m_returnedRegs[0].bytes[8], c.restoredFlag) << c.what;
+        EXPECT_EQ(pc.app->m_returnedRegs[0].bytes[record::kSnapRestored], c.restoredFlag) << c.what;
     }
 }
 
@@ -281,8 +283,8 @@ TEST(RestoreBadBlocks, RewriteThatReadsBackNonZeroFailsTheWholeRestoration)
 
     EXPECT_EQ(CommandList(pc),
               (std::vector<std::string>{"EF55", "EF82", "30@1388 count 1", "20@1388 count 1"}));
-    EXPECT_EQ(pc.app->m_returnedRegs[0].bytes[8], 0);
-    EXPECT_EQ(pc.app->m_returnedRegs[1].bytes[8], 0);
+    EXPECT_EQ(pc.app->m_returnedRegs[0].bytes[record::kSnapRestored], 0);
+    EXPECT_EQ(pc.app->m_returnedRegs[1].bytes[record::kSnapRestored], 0);
     EXPECT_TRUE(PaintedColumns().empty());
     EXPECT_FALSE(drive.ReadLookAheadEnabled());
     EXPECT_FALSE(drive.WriteCacheEnabled());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "record/test_record.h"
 #include "tests/diagnostics/phase_pc.h"
 
 namespace {
@@ -187,19 +188,19 @@ TEST(SeekTest, ReadOverABlockTheScanKeptAddsNoEntry)
     const uint32_t bad = readLbas[500] + 40;
     PhasePc pc(Drive(kSectors, {phasepc::BadSector(bad)}));
     RegSnapshot& kept = pc.app->m_returnedRegs[0];
-    kept.bytes[0] = 3;
-    kept.bytes[3] = static_cast<uint8_t>(bad);
-    kept.bytes[4] = static_cast<uint8_t>(bad >> 8);
-    kept.bytes[5] = static_cast<uint8_t>(bad >> 16);
-    kept.bytes[6] = static_cast<uint8_t>(0xE0 | bad >> 24);
+    kept.bytes[record::kSnapPhase] = 3;
+    kept.bytes[record::kSnapLbaLow] = static_cast<uint8_t>(bad);
+    kept.bytes[record::kSnapLbaMid] = static_cast<uint8_t>(bad >> 8);
+    kept.bytes[record::kSnapLbaHigh] = static_cast<uint8_t>(bad >> 16);
+    kept.bytes[record::kSnapDevice] = static_cast<uint8_t>(0xE0 | bad >> 24);
     pc.app->m_snapshotCount = 1;
     pc.app->m_badBlockCount = 1;
 
     ASSERT_EQ(pc.app->SeekTest(), 1);
     EXPECT_EQ(pc.app->m_badBlockCount, 1);
     EXPECT_EQ(pc.app->m_snapshotCount, 1);
-    EXPECT_EQ(pc.app->m_returnedRegs[0].bytes[0], 3);
-    EXPECT_EQ(pc.app->m_issuedRegs[1].bytes[7], 0) << "no second entry";
+    EXPECT_EQ(pc.app->m_returnedRegs[0].bytes[record::kSnapPhase], 3);
+    EXPECT_EQ(pc.app->m_issuedRegs[1].bytes[record::kSnapCommandOrStatus], 0) << "no second entry";
     const std::vector<const phasepc::Traced*> reads = pc.WithOpcode(0x20);
     ASSERT_EQ(reads.size(), 1000u);
     EXPECT_EQ(reads[500]->lba, readLbas[500]);

@@ -8,21 +8,13 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_dir.h"
+#include "tests/e2e/program_fixture.h"
 #include "tests/support/text_file.h"
 
 namespace {
-
-#ifndef HDVX_SIM_PROGRAM
-#define HDVX_SIM_PROGRAM ""
-#endif
-#ifndef HDVX_RECORD_PROGRAM
-#define HDVX_RECORD_PROGRAM ""
-#endif
 
 using nlohmann::json;
 
@@ -49,18 +41,9 @@ std::vector<uint8_t> Bytes(const std::string& hex)
     return bytes;
 }
 
-class RecordProgram : public ::testing::Test {
+class RecordProgram : public e2e::ProgramFixture {
 protected:
-    void SetUp() override
-    {
-        if (std::string(HDVX_SIM_PROGRAM).empty() || std::string(HDVX_RECORD_PROGRAM).empty()) {
-            GTEST_SKIP() << "hdvx-sim or hdvx-record is missing";
-        }
-        m_dir = std::make_unique<support::TempDir>("hdvx-record");
-        ASSERT_FALSE(m_dir->Path().empty());
-    }
-
-    std::string Path(const std::string& file) const { return m_dir->Path(file); }
+    RecordProgram() : ProgramFixture("hdvx-record", {e2e::kSimProgram, e2e::kRecordProgram}) {}
 
     int Run(const std::string& program, const std::string& arguments)
     {
@@ -91,8 +74,6 @@ protected:
         const json state = json::parse(support::ReadFile(Path("state.json")));
         return Bytes(state["drives"][kPlace]["logPages"][kRecordLog].get<std::string>());
     }
-
-    std::unique_ptr<support::TempDir> m_dir;
 };
 
 TEST_F(RecordProgram, ReadsWhatTheTestLeftAndAsARawDump)

@@ -10,24 +10,16 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/e2e_pc.h"
+#include "tests/e2e/program_fixture.h"
 #include "tests/support/json_schema.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/text_file.h"
 
 namespace {
-
-#ifndef HDVX_SIM_PROGRAM
-#define HDVX_SIM_PROGRAM ""
-#endif
-#ifndef HDVX_RECORD_PROGRAM
-#define HDVX_RECORD_PROGRAM ""
-#endif
 
 using nlohmann::json;
 
@@ -62,53 +54,92 @@ const std::vector<std::string> kQuick = {"S"};
 std::vector<ReportCase> Cases()
 {
     return {
-        {"A000", "clean", WithQuit({"ENTER", "ESC", "ENTER"}), {}, 0, 0, "A00051", "PASS", "QUICK TEST passed", {}},
-        {"A101", "bad-blocks-outer-2", WithQuit({"ENTER", "ENTER"}), {}, 0, 0, "A10151", "FAIL",
-         "QUICK TEST: two or more bad blocks (automatic mode: one or more)", {100000, 200000}},
-        {"A103", "buffer-mismatch-with-sense", WithQuit({"ENTER", "ENTER"}), {}, 0, 0, "A10351", "FAIL",
-         "QUICK TEST: buffer compare mismatch", {0}},
-        {"A104", "timeout", {}, kQuick, 0, 4, "A10451", "FAIL", "QUICK TEST: drive timed out or not ready", {}},
-        {"A105", "hardware-error", {}, kQuick, 0, 5, "A10551", "FAIL", "QUICK TEST: hardware error", {}},
-        {"A106", "smart-threshold-exceeded", WithQuit({"ENTER", "ENTER"}), {}, 0, 0, "A10651", "FAIL",
-         "QUICK TEST: Pre-SMART Check failed", {}},
-        {"A107", "smart-exceeded-post-quick", {}, kQuick, 0, 7, "A10751", "FAIL",
-         "QUICK TEST: Post-SMART Check failed", {}},
-        {"A108", "buffer-mismatch", WithQuit({"ENTER", "ENTER"}), {}, 0, 0, "A10851", "FAIL",
-         "QUICK TEST: Buffer Write/Read Test failed", {}},
-        {"A131", "smart-attribute-at-threshold", {}, kQuick, 0, 49, "A13181", "FAIL",
-         "QUICK TEST: a SMART attribute is at or below its threshold", {}},
-        {"A199", "error-info-fails-in-test", WithQuit({"ENTER", "ENTER"}), {}, 0, 0, "A19951", "FAIL",
-         "QUICK TEST: any other failure, or the drive's error-information command failed", {}},
-        {"A198", "log-unwritable", WithQuit({"ENTER", "ENTER"}), {}, 0, 0, "A19851", "FAIL",
-         "QUICK TEST: the test record could not be saved on the drive", {}},
-        {"A198 automatic", "log-unwritable", {}, kQuick, 0, 152, "A19851", "FAIL",
-         "QUICK TEST: the test record could not be saved on the drive", {}},
-        {"D202", "bad-block-outer", WithQuit({"ENTER", "ESC", "ENTER"}), {}, 0, 0, "D20251", "WARNING",
-         "QUICK TEST found one bad block (WARNING)", {100000}},
-        {"D010", "bad-block-outer", WithQuit({"ENTER", "ENTER", "ESC", "ENTER"}), {}, 0, 0, "D01051", "DONE",
-         "that bad block was restored; only the QUICK TEST was run", {100000}},
-        {"D111", "stays-bad-outer", WithQuit({"ENTER", "ENTER", "ENTER"}), {}, 0, 0, "D11151", "DONE",
-         "restoring the QUICK TEST's bad block failed", {100000}},
-        {"D198", "bad-block-outer", WithQuit({"ENTER", "ENTER", "ESC", "ENTER", "ENTER"}), {}, 2, 0, "D19851", "DONE",
-         "the test record could not be saved after the QUICK TEST's restoration step", {100000}},
-        {"B000", "clean", {}, {"S", "C"}, 0, 0, "B00051", "PASS", "COMPREHENSIVE TEST passed", {}},
-        {"B101", "bad-blocks-comp-5", WithQuit({"ENTER", "ENTER", "ENTER"}), {}, 0, 0, "B10151", "FAIL",
-         "COMPREHENSIVE TEST: five or more bad blocks, or any after a QUICK TEST bad block (automatic mode: one or "
-         "more)",
-         {3000000, 4000000, 5000000, 6000000, 7000000}},
-        {"B105", "hardware-error-comp", {}, {"S", "C"}, 0, 5, "B10551", "FAIL", "COMPREHENSIVE TEST: hardware error",
-         {}},
-        {"B198", "clean", WithQuit({"ENTER", "ENTER", "ENTER"}), {}, 2, 0, "B19851", "FAIL",
-         "COMPREHENSIVE TEST: the test record could not be saved on the drive", {}},
-        {"E202", "bad-blocks-comp-3", WithQuit({"ENTER", "ENTER", "ESC", "ENTER"}), {}, 0, 0, "E20251", "WARNING",
-         "COMPREHENSIVE TEST found one to four bad blocks (WARNING)", {3000000, 4000000, 5000000}},
-        {"E010", "bad-blocks-comp-3", WithQuit({"ENTER", "ENTER", "ENTER", "ENTER"}), {}, 0, 0, "E01051", "DONE",
-         "the COMPREHENSIVE TEST's bad blocks were restored", {3000000, 4000000, 5000000}},
-        {"E111", "stays-bad-comp", WithQuit({"ENTER", "ENTER", "ENTER", "ENTER"}), {}, 0, 0, "E11151", "DONE",
-         "restoring the COMPREHENSIVE TEST's bad blocks failed", {4000000}},
-        {"E198", "bad-blocks-comp-3", WithQuit({"ENTER", "ENTER", "ENTER", "ENTER", "ENTER"}), {}, 3, 0, "E19851",
-         "DONE", "the test record could not be saved after the COMPREHENSIVE TEST's restoration step",
-         {3000000, 4000000, 5000000}},
+        {.name = "A000", .machine = "clean", .keys = WithQuit({"ENTER", "ESC", "ENTER"}),
+         .arguments = {}, .failingLogWrite = 0, .exitCode = 0, .code = "A00051", .status = "PASS",
+         .meaning = "QUICK TEST passed", .lbas = {}},
+        {.name = "A101", .machine = "bad-blocks-outer-2", .keys = WithQuit({"ENTER", "ENTER"}),
+         .arguments = {}, .failingLogWrite = 0, .exitCode = 0, .code = "A10151", .status = "FAIL",
+         .meaning = "QUICK TEST: two or more bad blocks (automatic mode: one or more)",
+         .lbas = {100000, 200000}},
+        {.name = "A103", .machine = "buffer-mismatch-with-sense", .keys = WithQuit({"ENTER", "ENTER"}),
+         .arguments = {}, .failingLogWrite = 0, .exitCode = 0, .code = "A10351", .status = "FAIL",
+         .meaning = "QUICK TEST: buffer compare mismatch", .lbas = {0}},
+        {.name = "A104", .machine = "timeout", .keys = {}, .arguments = kQuick, .failingLogWrite = 0,
+         .exitCode = 4, .code = "A10451", .status = "FAIL",
+         .meaning = "QUICK TEST: drive timed out or not ready", .lbas = {}},
+        {.name = "A105", .machine = "hardware-error", .keys = {}, .arguments = kQuick,
+         .failingLogWrite = 0, .exitCode = 5, .code = "A10551", .status = "FAIL",
+         .meaning = "QUICK TEST: hardware error", .lbas = {}},
+        {.name = "A106", .machine = "smart-threshold-exceeded", .keys = WithQuit({"ENTER", "ENTER"}),
+         .arguments = {}, .failingLogWrite = 0, .exitCode = 0, .code = "A10651", .status = "FAIL",
+         .meaning = "QUICK TEST: Pre-SMART Check failed", .lbas = {}},
+        {.name = "A107", .machine = "smart-exceeded-post-quick", .keys = {}, .arguments = kQuick,
+         .failingLogWrite = 0, .exitCode = 7, .code = "A10751", .status = "FAIL",
+         .meaning = "QUICK TEST: Post-SMART Check failed", .lbas = {}},
+        {.name = "A108", .machine = "buffer-mismatch", .keys = WithQuit({"ENTER", "ENTER"}),
+         .arguments = {}, .failingLogWrite = 0, .exitCode = 0, .code = "A10851", .status = "FAIL",
+         .meaning = "QUICK TEST: Buffer Write/Read Test failed", .lbas = {}},
+        {.name = "A131", .machine = "smart-attribute-at-threshold", .keys = {}, .arguments = kQuick,
+         .failingLogWrite = 0, .exitCode = 49, .code = "A13181", .status = "FAIL",
+         .meaning = "QUICK TEST: a SMART attribute is at or below its threshold", .lbas = {}},
+        {.name = "A199", .machine = "error-info-fails-in-test", .keys = WithQuit({"ENTER", "ENTER"}),
+         .arguments = {}, .failingLogWrite = 0, .exitCode = 0, .code = "A19951", .status = "FAIL",
+         .meaning = "QUICK TEST: any other failure, or the drive's error-information command failed",
+         .lbas = {}},
+        {.name = "A198", .machine = "log-unwritable", .keys = WithQuit({"ENTER", "ENTER"}),
+         .arguments = {}, .failingLogWrite = 0, .exitCode = 0, .code = "A19851", .status = "FAIL",
+         .meaning = "QUICK TEST: the test record could not be saved on the drive", .lbas = {}},
+        {.name = "A198 automatic", .machine = "log-unwritable", .keys = {}, .arguments = kQuick,
+         .failingLogWrite = 0, .exitCode = 152, .code = "A19851", .status = "FAIL",
+         .meaning = "QUICK TEST: the test record could not be saved on the drive", .lbas = {}},
+        {.name = "D202", .machine = "bad-block-outer", .keys = WithQuit({"ENTER", "ESC", "ENTER"}),
+         .arguments = {}, .failingLogWrite = 0, .exitCode = 0, .code = "D20251", .status = "WARNING",
+         .meaning = "QUICK TEST found one bad block (WARNING)", .lbas = {100000}},
+        {.name = "D010", .machine = "bad-block-outer",
+         .keys = WithQuit({"ENTER", "ENTER", "ESC", "ENTER"}), .arguments = {}, .failingLogWrite = 0,
+         .exitCode = 0, .code = "D01051", .status = "DONE",
+         .meaning = "that bad block was restored; only the QUICK TEST was run", .lbas = {100000}},
+        {.name = "D111", .machine = "stays-bad-outer", .keys = WithQuit({"ENTER", "ENTER", "ENTER"}),
+         .arguments = {}, .failingLogWrite = 0, .exitCode = 0, .code = "D11151", .status = "DONE",
+         .meaning = "restoring the QUICK TEST's bad block failed", .lbas = {100000}},
+        {.name = "D198", .machine = "bad-block-outer",
+         .keys = WithQuit({"ENTER", "ENTER", "ESC", "ENTER", "ENTER"}), .arguments = {},
+         .failingLogWrite = 2, .exitCode = 0, .code = "D19851", .status = "DONE",
+         .meaning = "the test record could not be saved after the QUICK TEST's restoration step",
+         .lbas = {100000}},
+        {.name = "B000", .machine = "clean", .keys = {}, .arguments = {"S", "C"}, .failingLogWrite = 0,
+         .exitCode = 0, .code = "B00051", .status = "PASS", .meaning = "COMPREHENSIVE TEST passed",
+         .lbas = {}},
+        {.name = "B101", .machine = "bad-blocks-comp-5", .keys = WithQuit({"ENTER", "ENTER", "ENTER"}),
+         .arguments = {}, .failingLogWrite = 0, .exitCode = 0, .code = "B10151", .status = "FAIL",
+         .meaning = "COMPREHENSIVE TEST: five or more bad blocks, or any after a QUICK TEST bad block "
+                    "(automatic mode: one or more)",
+         .lbas = {3000000, 4000000, 5000000, 6000000, 7000000}},
+        {.name = "B105", .machine = "hardware-error-comp", .keys = {}, .arguments = {"S", "C"},
+         .failingLogWrite = 0, .exitCode = 5, .code = "B10551", .status = "FAIL",
+         .meaning = "COMPREHENSIVE TEST: hardware error", .lbas = {}},
+        {.name = "B198", .machine = "clean", .keys = WithQuit({"ENTER", "ENTER", "ENTER"}),
+         .arguments = {}, .failingLogWrite = 2, .exitCode = 0, .code = "B19851", .status = "FAIL",
+         .meaning = "COMPREHENSIVE TEST: the test record could not be saved on the drive", .lbas = {}},
+        {.name = "E202", .machine = "bad-blocks-comp-3",
+         .keys = WithQuit({"ENTER", "ENTER", "ESC", "ENTER"}), .arguments = {}, .failingLogWrite = 0,
+         .exitCode = 0, .code = "E20251", .status = "WARNING",
+         .meaning = "COMPREHENSIVE TEST found one to four bad blocks (WARNING)",
+         .lbas = {3000000, 4000000, 5000000}},
+        {.name = "E010", .machine = "bad-blocks-comp-3",
+         .keys = WithQuit({"ENTER", "ENTER", "ENTER", "ENTER"}), .arguments = {}, .failingLogWrite = 0,
+         .exitCode = 0, .code = "E01051", .status = "DONE",
+         .meaning = "the COMPREHENSIVE TEST's bad blocks were restored",
+         .lbas = {3000000, 4000000, 5000000}},
+        {.name = "E111", .machine = "stays-bad-comp",
+         .keys = WithQuit({"ENTER", "ENTER", "ENTER", "ENTER"}), .arguments = {}, .failingLogWrite = 0,
+         .exitCode = 0, .code = "E11151", .status = "DONE",
+         .meaning = "restoring the COMPREHENSIVE TEST's bad blocks failed", .lbas = {4000000}},
+        {.name = "E198", .machine = "bad-blocks-comp-3",
+         .keys = WithQuit({"ENTER", "ENTER", "ENTER", "ENTER", "ENTER"}), .arguments = {},
+         .failingLogWrite = 3, .exitCode = 0, .code = "E19851", .status = "DONE",
+         .meaning = "the test record could not be saved after the COMPREHENSIVE TEST's restoration step",
+         .lbas = {3000000, 4000000, 5000000}},
     };
 }
 
@@ -118,18 +149,9 @@ int Status(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
 
 std::string TimeOfDay(const json& stamp) { return stamp.get<std::string>().substr(11); }
 
-class ReportScenario : public ::testing::TestWithParam<ReportCase> {
+class ReportScenario : public e2e::ProgramFixture, public ::testing::WithParamInterface<ReportCase> {
 protected:
-    void SetUp() override
-    {
-        if (std::string(HDVX_SIM_PROGRAM).empty() || std::string(HDVX_RECORD_PROGRAM).empty()) {
-            GTEST_SKIP() << "hdvx-sim or hdvx-record is missing";
-        }
-        m_dir = std::make_unique<support::TempDir>("hdvx-report");
-        ASSERT_FALSE(m_dir->Path().empty());
-    }
-
-    std::string Path(const std::string& file) const { return m_dir->Path(file); }
+    ReportScenario() : ProgramFixture("hdvx-report", {e2e::kSimProgram, e2e::kRecordProgram}) {}
 
     // The machine, with its failing record write, as a file for both programs.
     void WriteMachine(const ReportCase& c)
@@ -168,7 +190,6 @@ protected:
         return Status(std::system(command.c_str()));
     }
 
-    std::unique_ptr<support::TempDir> m_dir;
     std::string m_keys;
 };
 

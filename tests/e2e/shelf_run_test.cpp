@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,30 +16,19 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "tests/support/temp_dir.h"
+#include "tests/e2e/program_fixture.h"
 #include "tests/support/text_file.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
 
-#ifndef HDVX_SIM_PROGRAM
-#define HDVX_SIM_PROGRAM ""
-#endif
-
 using nlohmann::json;
 using support::Lines;
 using support::ReadFile;
 
-class ShelfRun : public ::testing::Test {
+class ShelfRun : public e2e::ProgramFixture {
 protected:
-    void SetUp() override
-    {
-        if (std::string(HDVX_SIM_PROGRAM).empty()) {
-            GTEST_SKIP() << "hdvx-sim is missing";
-        }
-        m_dir = std::make_unique<support::TempDir>("hdvx-shelf");
-        ASSERT_FALSE(m_dir->Path().empty());
-    }
+    ShelfRun() : ProgramFixture("hdvx-shelf", {e2e::kSimProgram}) {}
 
     // The exit status; stdout and stderr go to files of the run's name.
     int Run(const std::string& name, const std::string& options)
@@ -68,10 +56,6 @@ protected:
         }
         return ends;
     }
-
-    std::string Path(const std::string& file) const { return m_dir->Path(file); }
-
-    std::unique_ptr<support::TempDir> m_dir;
 };
 
 struct Expected {
@@ -236,7 +220,7 @@ TEST_F(ShelfRun, CtrlCStopsEveryDriveAndGivesTheTerminalBack)
         EXPECT_NE(after.find("4 drives: 4 STOPPED"), std::string::npos) << after;
         EXPECT_NE(after.find("stopped before it started"), std::string::npos) << after;
     }
-    EXPECT_EQ(ProcessesNaming(m_dir->Path()), std::vector<std::string>{});
+    EXPECT_EQ(ProcessesNaming(Folder()), std::vector<std::string>{});
 
     const json report = Report("all.json");
     ASSERT_TRUE(report.is_object()) << ReadFile(Path("all.json"));

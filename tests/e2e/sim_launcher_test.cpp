@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,14 +19,10 @@
 #include <nlohmann/json.hpp>
 
 #include "record/record_decoder.h"
-#include "tests/support/temp_dir.h"
+#include "tests/e2e/program_fixture.h"
 #include "tests/support/text_file.h"
 
 namespace {
-
-#ifndef HDVX_SIM_PROGRAM
-#define HDVX_SIM_PROGRAM ""
-#endif
 
 // The disclaimer, ENTER on drive 00 (the QUICK TEST), ESC at the offer, OK,
 // then quit from the list.
@@ -37,16 +32,9 @@ constexpr const char* kQuickTestKeys =
 using support::Lines;
 using support::ReadFile;
 
-class SimLauncher : public ::testing::Test {
+class SimLauncher : public e2e::ProgramFixture {
 protected:
-    void SetUp() override
-    {
-        if (std::string(HDVX_SIM_PROGRAM).empty()) {
-            GTEST_SKIP() << "hdvx-sim is missing";
-        }
-        m_dir = std::make_unique<support::TempDir>("hdvx-launcher");
-        ASSERT_FALSE(m_dir->Path().empty());
-    }
+    SimLauncher() : ProgramFixture("hdvx-launcher", {e2e::kSimProgram}) {}
 
     // The exit status; stdout and stderr go to files of the run's name.
     int Run(const std::string& name, const std::string& options)
@@ -56,10 +44,6 @@ protected:
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-
-    std::string Path(const std::string& file) const { return m_dir->Path(file); }
-
-    std::unique_ptr<support::TempDir> m_dir;
 };
 
 TEST_F(SimLauncher, ScreenAtCommandShowsTheRunningTest)
@@ -172,7 +156,7 @@ TEST_F(SimLauncher, DocumentedKeyScriptsRunToTheirEnd)
 TEST_F(SimLauncher, OutputFilesThatCannotBeWrittenAreRefusedBeforeTheRun)
 {
     for (const std::string option : {"--state", "--screen", "--trace"}) {
-        for (const std::string& path : {Path("none/file"), m_dir->Path()}) {
+        for (const std::string& path : {Path("none/file"), Folder()}) {
             SCOPED_TRACE(option + " " + path);
             EXPECT_EQ(Run("refused", "--machine clean " + option + " " + path + " -- S"), 2);
             const std::string error = ReadFile(Path("refused.err"));
@@ -245,7 +229,7 @@ TEST_F(SignalledRun, StateFileIsWrittenWholeOnTermIntAndHup)
         EXPECT_EQ(page.substr(0, 16), "5854484456582020") << page.substr(0, 32);
     }
     std::size_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(m_dir->Path())) {
+    for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
         files += entry.path().filename().string().front() == '.' ? 100 : 1;
     }
     EXPECT_LT(files, 100u) << "a temporary file was left";

@@ -9,32 +9,29 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/temp_dir.h"
+#include "tests/e2e/program_fixture.h"
 #include "tests/support/text_file.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
 
-#ifndef HDVX_SIM_PROGRAM
-#define HDVX_SIM_PROGRAM ""
-#endif
-
 using support::Lines;
 using support::ReadFile;
 
-class TerminalProgram : public ::testing::Test {
+class TerminalProgram : public e2e::ProgramFixture {
 protected:
+    TerminalProgram() : ProgramFixture("hdvx-program", {e2e::kSimProgram}) {}
+
     void SetUp() override
     {
-        if (!support::TmuxAvailable() || std::string(HDVX_SIM_PROGRAM).empty()) {
-            GTEST_SKIP() << "tmux or hdvx-sim is missing";
+        if (!support::TmuxAvailable()) {
+            GTEST_SKIP() << "tmux is missing";
         }
-        m_dir = std::make_unique<support::TempDir>("hdvx-program");
-        ASSERT_FALSE(m_dir->Path().empty());
-        m_tmux = std::make_unique<support::TmuxSession>("hdvx-program");
+        ProgramFixture::SetUp();
+        if (!IsSkipped() && !HasFatalFailure()) {
+            m_tmux = std::make_unique<support::TmuxSession>("hdvx-program");
+        }
     }
-
-    std::string Path(const std::string& file) const { return m_dir->Path(file); }
 
     // Agrees to the disclaimer; the disclaimer screen, empty when it or the
     // agreement never showed.
@@ -52,8 +49,7 @@ protected:
         return disclaimer;
     }
 
-    // The session ends before its directory goes.
-    std::unique_ptr<support::TempDir> m_dir;
+    // Destroyed before the fixture's folder: the session ends first.
     std::unique_ptr<support::TmuxSession> m_tmux;
 };
 

@@ -176,7 +176,7 @@ TEST(WriteTestRecord, BadBlockEntriesFollowTheirSnapshots)
         app.m_issuedRegs[1].bytes[k] = static_cast<uint8_t>(0x30 + k);
         app.m_returnedRegs[1].bytes[k] = static_cast<uint8_t>(0xA0 + k);
     }
-    app.m_issuedRegs[2].bytes[3] = 0x55;  // beyond the count: not written
+    app.m_issuedRegs[2].bytes[record::kSnapLbaLow] = 0x55;  // beyond the count: not written
 
     EXPECT_EQ(app.SaveRecord(0), 1);
 
@@ -202,7 +202,7 @@ TEST(WriteTestRecord, NoMoreThanTenEntriesWhateverTheCount)
     app.m_logAddress = kVendorLog;
     app.m_snapshotCount = 12;
     for (RegSnapshot& issued : app.m_issuedRegs) {
-        issued.bytes[0] = 3;
+        issued.bytes[record::kSnapPhase] = 3;
     }
 
     EXPECT_EQ(app.SaveRecord(0), 1);

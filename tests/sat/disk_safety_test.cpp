@@ -14,6 +14,7 @@
 
 #include "machines/sat/device_opening.h"
 #include "machines/sat/disk_safety.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -204,13 +205,14 @@ TEST(OpenedNode, OnlyTheCheckedKindAndNumberCount)
     EXPECT_FALSE(sat::IsCheckedNode(fd, {"/dev/null", sat::NodeKind::kCharacter, nullMajor, nullMinor + 1}));
     close(fd);
 
-    const std::string file = ::testing::TempDir() + "opened_node_test";
+    const support::TempDir dir("hdvx-opened-node");
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string file = dir.Path("not-a-device");
     std::ofstream(file) << "not a device";
     const int fileFd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fileFd, 0);
     EXPECT_FALSE(sat::IsCheckedNode(fileFd, {file, sat::NodeKind::kOther, 0, 0}));
     close(fileFd);
-    fs::remove(file);
 }
 
 }  // namespace

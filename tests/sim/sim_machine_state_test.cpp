@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -8,6 +7,7 @@
 #include "machines/sim/json_fields.h"
 #include "machines/sim/machine_description.h"
 #include "machines/sim/sim_machine.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -118,8 +118,9 @@ TEST(SimMachineState, HostileStateTextIsRefusedByField)
 
 TEST(SimMachineState, AMissingFileIsAFirstRunAndASavedFileLoads)
 {
-    const std::string path = ::testing::TempDir() + "sim_machine_state_test.json";
-    std::remove(path.c_str());
+    const support::TempDir dir("hdvx-sim-state");
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string path = dir.Path("state.json");
     sim::SimMachine first(Description());
     EXPECT_EQ(sim::LoadDriveStates(first, path), "");
     first.DriveAt({0, sim::kPrimaryChannel, sim::kMasterPosition})->ImportState(SampleState());
@@ -132,7 +133,6 @@ TEST(SimMachineState, AMissingFileIsAFirstRunAndASavedFileLoads)
 
     std::ofstream(path) << "{\"drives\": ";
     EXPECT_NE(sim::LoadDriveStates(next, path).find("not valid JSON"), std::string::npos);
-    std::remove(path.c_str());
 }
 
 }  // namespace
