@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -68,13 +68,8 @@ struct RecordedPorts {
 class GuestPc {
 public:
     GuestPc()
-        : console(consoles::KeyFeed{
-                      .peek = [] { return std::optional<uint16_t>{}; },
-                      .take = [] {},
-                      .await = [] { return false; },
-                      .activity = [this] { return machine.PortAccesses(); },
-                  },
-                  [](uint32_t) {}, [](const std::string& where) { Fail("the scan waits for a key at " + where); })
+        : console(machine.PortAccesses(), [](uint32_t) {},
+                  [](const std::string& where) { Fail("the scan waits for a key at " + where); })
     {
         platform::Install(&machine, &console);
         app.m_driveTable = table;
@@ -183,7 +178,11 @@ int main(int argc, char** argv)
     std::printf("drive: %u sectors, %llu READ VERIFY commands of the all-area scan, %zu port accesses each "
                 "(HDVX's and the bare loop's the same)\n",
                 pc.app.m_capacity, static_cast<unsigned long long>(pc.Commands()), accesses);
-    std::printf("BIOS tick count: %.0f ns a read\n", pc.TickReadNanos());
+    timespec coarse{};
+    clock_getres(CLOCK_MONOTONIC_COARSE, &coarse);
+    std::printf("BIOS tick count: %.0f ns a read, from the %s monotonic clock (the coarse one's resolution %.3f ms)\n",
+                pc.TickReadNanos(), linuxpc::TickClock().Coarse() ? "coarse" : "precise",
+                static_cast<double>(coarse.tv_sec) * 1e3 + static_cast<double>(coarse.tv_nsec) / 1e6);
 
     std::vector<bench::TimedPair> times;
     for (int i = 0; i < pairs; ++i) {

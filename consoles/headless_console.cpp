@@ -27,6 +27,12 @@ HeadlessConsole::HeadlessConsole(KeyFeed keys, DelayHandler delay, OutOfKeysHand
     }
 }
 
+HeadlessConsole::HeadlessConsole(const uint64_t& activityCount, DelayHandler delay, OutOfKeysHandler outOfKeys)
+    : HeadlessConsole(KeyFeed{}, std::move(delay), std::move(outOfKeys))
+{
+    m_keylessActivity = &activityCount;
+}
+
 void HeadlessConsole::SetCursorPosition(int column, int row)
 {
     m_cursorColumn = column;
@@ -35,14 +41,15 @@ void HeadlessConsole::SetCursorPosition(int column, int row)
 
 bool HeadlessConsole::PeekKey(uint16_t& keyWord)
 {
+    if (m_keylessActivity != nullptr) {
+        if (IdleAtLimit(*m_keylessActivity)) {
+            RunOutOfKeys();
+        }
+        return false;
+    }
     std::optional<uint16_t> key = m_keys.peek();
     if (!key) {
-        const uint64_t activity = m_keys.activity ? m_keys.activity() : 0;
-        if (activity != m_lastActivity) {
-            m_lastActivity = activity;
-            m_idlePolls = 0;
-        }
-        if (++m_idlePolls < kIdlePollLimit) {
+        if (!IdleAtLimit(m_keys.activity ? m_keys.activity() : 0)) {
             return false;
         }
         if (!AwaitKey()) {
@@ -56,6 +63,9 @@ bool HeadlessConsole::PeekKey(uint16_t& keyWord)
 
 uint16_t HeadlessConsole::ReadKey()
 {
+    if (m_keylessActivity != nullptr) {
+        RunOutOfKeys();
+    }
     std::optional<uint16_t> key = m_keys.peek();
     if (!key) {
         if (!AwaitKey()) {
@@ -65,6 +75,15 @@ uint16_t HeadlessConsole::ReadKey()
     }
     m_keys.take();
     return *key;
+}
+
+bool HeadlessConsole::IdleAtLimit(uint64_t activity)
+{
+    if (activity != m_lastActivity) {
+        m_lastActivity = activity;
+        m_idlePolls = 0;
+    }
+    return ++m_idlePolls >= kIdlePollLimit;
 }
 
 bool HeadlessConsole::AwaitKey()

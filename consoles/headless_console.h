@@ -37,6 +37,10 @@ public:
     using StdoutHandler = std::function<void(const char* text)>;
 
     HeadlessConsole(KeyFeed keys, DelayHandler delay, OutOfKeysHandler outOfKeys);
+    // No key will ever come (no terminal on a real PC): a poll calls into no
+    // feed, since the scans poll after every command. activityCount changes
+    // whenever the program does other work, and must outlive the console.
+    HeadlessConsole(const uint64_t& activityCount, DelayHandler delay, OutOfKeysHandler outOfKeys);
 
     uint8_t* TextBuffer() override { return m_buffer; }
     void SetCursorPosition(int column, int row) override;
@@ -58,6 +62,9 @@ public:
     std::string WaitingAt() const;
 
 private:
+    // Counts a poll that found no key; true once the polls in a row without
+    // the activity changing reach the limit.
+    bool IdleAtLimit(uint64_t activity);
     bool AwaitKey();
     [[noreturn]] void RunOutOfKeys();
 
@@ -66,6 +73,7 @@ private:
     int m_cursorRow = 0;
     int m_cursorShape = 2;
     KeyFeed m_keys;
+    const uint64_t* m_keylessActivity = nullptr;
     DelayHandler m_delay;
     OutOfKeysHandler m_outOfKeys;
     StdoutHandler m_stdout;

@@ -5,13 +5,14 @@ namespace platform {
 namespace detail {
 
 Machine* g_machine = nullptr;
+Console* g_console = nullptr;
 
 }  // namespace detail
 
 namespace {
 
+using detail::g_console;
 using detail::g_machine;
-Console* g_console = nullptr;
 uint32_t g_randomState = 1;
 
 }  // namespace
@@ -55,7 +56,6 @@ void DelayMs(uint32_t milliseconds) { g_console->DelayMs(milliseconds); }
 uint8_t* TextBuffer() { return g_console->TextBuffer(); }
 void SetCursorPosition(int column, int row) { g_console->SetCursorPosition(column, row); }
 void SetCursorShape(int shape) { g_console->SetCursorShape(shape); }
-bool PeekKey(uint16_t& keyWord) { return g_console->PeekKey(keyWord); }
 uint16_t ReadKey() { return g_console->ReadKey(); }
 
 }  // namespace platform

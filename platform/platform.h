@@ -99,9 +99,11 @@ public:
 void Install(Machine* machine, Console* console);
 
 namespace detail {
-// The installed machine: every port access and every tick read of HDVX goes
-// to it, so those forwarders are inline.
+// The installed machine and console: every port access and every tick read
+// of HDVX goes to the machine, and the scans poll the console for a key after
+// every command, so those forwarders are inline.
 extern Machine* g_machine;
+extern Console* g_console;
 }  // namespace detail
 
 // Ports.
@@ -144,7 +146,7 @@ void DelayMs(uint32_t milliseconds);
 uint8_t* TextBuffer();
 void SetCursorPosition(int column, int row);
 void SetCursorShape(int shape);
-bool PeekKey(uint16_t& keyWord);
+inline bool PeekKey(uint16_t& keyWord) { return detail::g_console->PeekKey(keyWord); }
 uint16_t ReadKey();
 
 }  // namespace platform

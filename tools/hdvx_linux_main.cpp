@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -76,15 +75,8 @@ void FinishRun()
 // Without a terminal no key ever comes; delays pass in real time.
 void UseHeadlessConsole(Run& run)
 {
-    linuxpc::LinuxMachine& machine = *run.machine;
-    consoles::KeyFeed noKeys{
-        [] { return std::optional<uint16_t>(); },
-        [] {},
-        [] { return false; },
-        [&machine] { return machine.PortAccesses(); },
-    };
     run.headless = std::make_unique<consoles::HeadlessConsole>(
-        std::move(noKeys),
+        run.machine->PortAccesses(),
         [](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }, WaitsForKey);
 }
 

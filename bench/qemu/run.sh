@@ -14,15 +14,25 @@ here=$(cd "$(dirname "$0")" && pwd)
 pairs=5
 disk_gib=16
 args=()
+work_given=0
 while (($#)); do
     case "$1" in
     --pairs) pairs=$2; shift 2 ;;
     --disk-gib) disk_gib=$2; shift 2 ;;
+    --work) work_given=1; args+=("$1"); shift ;;
     *) args+=("$1"); shift ;;
     esac
 done
 [[ "$pairs" =~ ^[1-9][0-9]*$ && "$disk_gib" =~ ^[1-9][0-9]*$ && "$disk_gib" -lt 128 ]] ||
     { echo "$(basename "$0"): --pairs and --disk-gib (under 128) take whole numbers" >&2; exit 2; }
+
+# Without --work the guest's folder (its disk image among the rest) goes
+# when the run ends.
+if ((!work_given)); then
+    scratch=$(mktemp -d /tmp/hdvx-qemu-bench.XXXXXX)
+    trap 'rm -rf "$scratch"' EXIT
+    args+=(--work "$scratch")
+fi
 
 # shellcheck source=../../tests/e2e/qemu/harness.sh
 source "$here/../../tests/e2e/qemu/harness.sh"

@@ -27,11 +27,11 @@ int64_t Nanoseconds(const timespec& time)
     return static_cast<int64_t>(time.tv_sec) * kNanosecondsPerSecond + time.tv_nsec;
 }
 
-int64_t MonotonicNanos()
+clockid_t TickSource()
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return Nanoseconds(now);
+    timespec resolution{};
+    if (clock_getres(CLOCK_MONOTONIC_COARSE, &resolution) != 0) return CLOCK_MONOTONIC;
+    return CoarseClockServes(Nanoseconds(resolution)) ? CLOCK_MONOTONIC_COARSE : CLOCK_MONOTONIC;
 }
 
 std::tm LocalNow()
@@ -67,7 +67,7 @@ platform::RtcTimeBcd BcdTime(const std::tm& local)
     return {ToPackedBcd(local.tm_hour), ToPackedBcd(local.tm_min), ToPackedBcd(local.tm_sec)};
 }
 
-TickClock::TickClock()
+TickClock::TickClock() : m_monotonic(TickSource())
 {
     timespec wall{};
     clock_gettime(CLOCK_REALTIME, &wall);
@@ -76,6 +76,13 @@ TickClock::TickClock()
     localtime_r(&wall.tv_sec, &local);
     const int64_t secondsOfDay = local.tm_hour * kSecondsPerHour + local.tm_min * kSecondsPerMinute + local.tm_sec;
     m_startNanosOfDay = secondsOfDay * kNanosecondsPerSecond + wall.tv_nsec;
+}
+
+int64_t TickClock::MonotonicNanos() const
+{
+    timespec now{};
+    clock_gettime(m_monotonic, &now);
+    return Nanoseconds(now);
 }
 
 uint32_t TickClock::Ticks() const

@@ -24,15 +24,37 @@ uint32_t TicksAfterMidnight(double seconds);
 platform::RtcDateBcd BcdDate(const std::tm& local);
 platform::RtcTimeBcd BcdTime(const std::tm& local);
 
+// The coarse monotonic clock is read from the kernel's shared page without
+// the time-stamp counter, which an emulated PC reads slowly, and the waits
+// read the tick count on every pass. A reading trails the true time by less
+// than the clock's resolution (the kernel's timer tick, 1 to 10 ms) and
+// never goes back. While that stays within a fifth of a BIOS tick, each
+// count read is the true count or the one before, and the ticks a wait
+// counts between two reads are at most one off the true ones: no timeout
+// moves by more than the BIOS tick by which the count already rounds it.
+inline constexpr int64_t kCoarseClockLimitNanos = 10000000;
+
+// Whether a coarse clock of this resolution (0 or less: none) can move the
+// tick count.
+constexpr bool CoarseClockServes(int64_t resolutionNanos)
+{
+    return resolutionNanos > 0 && resolutionNanos <= kCoarseClockLimitNanos;
+}
+
 // Ticks since local midnight as the BIOS counts them: the time of day is read
-// once, and the monotonic clock moves it on, so that setting the wall clock
+// once, and a monotonic clock moves it on, so that setting the wall clock
 // during a run never makes a timeout jump.
 class TickClock {
 public:
     TickClock();
     uint32_t Ticks() const;
+    // Whether the coarse monotonic clock moves the count.
+    bool Coarse() const { return m_monotonic == CLOCK_MONOTONIC_COARSE; }
 
 private:
+    int64_t MonotonicNanos() const;
+
+    clockid_t m_monotonic = CLOCK_MONOTONIC;
     int64_t m_startNanosOfDay = 0;
     int64_t m_startMonotonicNanos = 0;
 };

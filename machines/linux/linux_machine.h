@@ -12,7 +12,7 @@
 
 namespace linuxpc {
 
-class LinuxMachine : public platform::Machine {
+class LinuxMachine final : public platform::Machine {
 public:
     static constexpr uint8_t kTextMode = 3;
 
@@ -44,7 +44,7 @@ public:
     void Release(void* block) override;
 
     // Port accesses so far: the work a console sees going on between key polls.
-    uint64_t PortAccesses() const { return m_portAccesses; }
+    const uint64_t& PortAccesses() const { return m_portAccesses; }
 
 private:
     static constexpr uint8_t kDosMajor = 7;

@@ -150,6 +150,28 @@ TEST_F(HeadlessConsoleTest, PollingWithoutOtherWorkCountsAsWaiting)
         OutOfKeys);
 }
 
+// A console to which no key ever comes: the same count of idle polls as
+// with a feed, then the out-of-keys handler, and at once for a read.
+TEST_F(HeadlessConsoleTest, KeylessConsoleWaitsOnlyAfterTheIdlePollLimit)
+{
+    consoles::HeadlessConsole console(
+        m_activity, [this](uint32_t ms) { m_delayed += ms; },
+        [](const std::string& where) { throw OutOfKeys(where); });
+    uint16_t key = 0;
+    for (uint32_t i = 1; i < consoles::HeadlessConsole::kIdlePollLimit; ++i) {
+        ASSERT_FALSE(console.PeekKey(key));
+        if (i % 1000 == 0) {
+            ++m_activity;
+        }
+    }
+    ++m_activity;
+    for (uint32_t i = 1; i < consoles::HeadlessConsole::kIdlePollLimit; ++i) {
+        ASSERT_FALSE(console.PeekKey(key)) << i;
+    }
+    EXPECT_THROW(console.PeekKey(key), OutOfKeys);
+    EXPECT_THROW(console.ReadKey(), OutOfKeys);
+}
+
 TEST(HeadlessScreenDump, TextLinesBlankLineThenAttributeGrid)
 {
     uint8_t cells[platform::kTextBufferBytes];

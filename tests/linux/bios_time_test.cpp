@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 struct TickCase {
@@ -51,6 +54,81 @@ TEST(TicksAfterMidnightTest, EachTickStartsAtItsExactNanosecond)
     EXPECT_EQ(linuxpc::TicksAfterMidnightNanos(kDay - 1), 1573039u);
     EXPECT_EQ(linuxpc::TicksAfterMidnightNanos(kDay), 0u);
     EXPECT_EQ(linuxpc::TicksAfterMidnightNanos(3 * kDay + 54925495), 1u);
+}
+
+TEST(CoarseClockTest, ServesWhileItsResolutionIsAFifthOfABiosTickAtMost)
+{
+    constexpr int64_t kMillisecond = 1000000;
+    const struct {
+        int64_t resolutionNanos;
+        bool serves;
+    } cases[] = {
+        {1 * kMillisecond, true},    // HZ=1000
+        {4 * kMillisecond, true},    // HZ=250
+        {10 * kMillisecond, true},   // HZ=100
+        {10 * kMillisecond + 1, false},
+        {54925495, false},           // a whole BIOS tick
+        {0, false},
+        {-1, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(linuxpc::CoarseClockServes(c.resolutionNanos), c.serves) << c.resolutionNanos;
+    }
+}
+
+// Ticks a wait counts from one reading to another, across midnight as the
+// waits count them.
+int64_t TicksBetween(int64_t fromNanos, int64_t toNanos)
+{
+    const int64_t counted =
+        int64_t{linuxpc::TicksAfterMidnightNanos(toNanos)} - linuxpc::TicksAfterMidnightNanos(fromNanos);
+    return counted < 0 ? counted + linuxpc::kTicksPerDay : counted;
+}
+
+// Readings that trail the true time by up to the coarsest resolution
+// accepted, on both sides of tick starts and of midnight. The clock is
+// monotonic: a later reading is never less than an earlier one.
+class CoarseReadingTest : public testing::Test {
+protected:
+    static constexpr int64_t kLag = linuxpc::kCoarseClockLimitNanos;
+    static constexpr int64_t kDay = 86400000000000;
+    static constexpr int64_t kTickStarts[] = {54925495, 988658903, 36000036616997, 86399945074506, kDay};
+    static constexpr int64_t kOffsets[] = {-kLag, -1, 0, 1, kLag};
+    static constexpr int64_t kLags[] = {0, kLag / 2, kLag};
+};
+
+TEST_F(CoarseReadingTest, EachCountReadIsTheTrueCountOrTheOneBefore)
+{
+    for (const int64_t start : kTickStarts) {
+        for (const int64_t offset : kOffsets) {
+            for (const int64_t lag : kLags) {
+                const int64_t truth = start + offset;
+                EXPECT_LE(TicksBetween(truth - lag, truth), 1) << truth << ", " << lag << " ns late";
+            }
+        }
+    }
+}
+
+TEST_F(CoarseReadingTest, AWaitCountsTheTrueTicksWithinOne)
+{
+    constexpr int64_t kLengths[] = {0, 1, kLag, 54925495, 60000000000};
+    for (const int64_t start : kTickStarts) {
+        for (const int64_t offset : kOffsets) {
+            for (const int64_t length : kLengths) {
+                const int64_t from = start + offset;
+                const int64_t to = from + length;
+                for (const int64_t lagFrom : kLags) {
+                    for (const int64_t lagTo : kLags) {
+                        const int64_t seenFrom = from - lagFrom;
+                        const int64_t seen = TicksBetween(seenFrom, std::max(seenFrom, to - lagTo));
+                        EXPECT_LE(std::abs(seen - TicksBetween(from, to)), 1)
+                            << "from " << from << " (" << lagFrom << " ns late) to " << to << " (" << lagTo
+                            << " ns late)";
+                    }
+                }
+            }
+        }
+    }
 }
 
 std::tm Tm(int year, int month, int day, int hour, int minute, int second)
