@@ -1,8 +1,11 @@
 #!/bin/bash
 # Bytes hdvx-sim writes to its terminal in one whole interactive session on
 # the default machine: disclaimer, QUICK TEST, COMPREHENSIVE TEST, quit.
-# tmux runs it and types; pipe-pane keeps what the program wrote.
-# Usage: bench/terminal_session.sh HDVX_SIM [TERM...]
+# tmux runs it and types; pipe-pane keeps what the program wrote. The
+# simulated clock runs SPEED times real time (default 50): each progress
+# cell still gets a drawing of its own, as at real time, but the
+# COMPREHENSIVE TEST takes seconds instead of ten minutes.
+# Usage: [SPEED=N] bench/terminal_session.sh HDVX_SIM [TERM...]
 set -u
 sim=$1; shift
 terms=${*:-xterm-256color linux tmux-256color}
@@ -11,7 +14,7 @@ socket=hdvx-bench-$$
 trap 'tmux -L $socket kill-server 2>/dev/null; rm -rf "$dir"' EXIT
 t() { tmux -L $socket -f /dev/null "$@"; }
 await() {
-    for _ in $(seq 600); do
+    for _ in $(seq 3000); do
         t capture-pane -p -t bench 2>/dev/null | grep -qF -- "$1" && { sleep 1; return 0; }
         sleep 0.1
     done
@@ -19,7 +22,7 @@ await() {
 }
 for term in $terms; do
     rm -f "$dir/out" "$dir/done"
-    t new-session -d -s bench -x 100 -y 30 "sleep 0.5; TERM=$term $sim; touch $dir/done; sleep 60"
+    t new-session -d -s bench -x 100 -y 30 "sleep 0.5; TERM=$term $sim --speed ${SPEED:-50}; touch $dir/done; sleep 60"
     t pipe-pane -o -t bench "cat > $dir/out"
     await "Press Space key to continue"; t send-keys -t bench Space
     await "ENTER OK  TAB Toggle"; t send-keys -t bench Enter

@@ -253,6 +253,7 @@ bool TerminalConsole::Open()
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
+    m_writer.Configure();
     if (!CheckColours() || !AwaitSize()) {
         Close();
         return false;

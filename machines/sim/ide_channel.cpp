@@ -71,9 +71,7 @@ void IdeChannel::Settle(int position) {
 void IdeChannel::LetBusyTimeRun(int position) {
     const Position& pos = m_positions[position];
     if (pos.phase == Phase::kBusy) {
-        m_clock.Advance(std::min(pos.busyUntil - std::min(pos.busyUntil, m_clock.NowMicros()),
-                                 kBusyPollMicros));
-        SettleDue();
+        Charge(std::min(pos.busyUntil - std::min(pos.busyUntil, m_clock.NowMicros()), kBusyPollMicros));
     } else if (pos.phase == Phase::kHung || pos.phase == Phase::kResetHeld) {
         m_clock.Advance(kBusyPollMicros);
     }
@@ -195,7 +193,11 @@ void IdeChannel::BeginBusy(int position, uint64_t micros, AfterBusy next) {
     pos.afterBusy = next;
     pos.busyUntil = m_clock.NowMicros() + micros;
     m_wakeMicros = std::min(m_wakeMicros, pos.busyUntil);
-    SettleDue();
+    // Every other busy time that has run out was ended by the access that
+    // issued this command, so only a command without busy time ends here.
+    if (micros == 0) {
+        SettleDue();
+    }
 }
 
 void IdeChannel::Finish(int position) {

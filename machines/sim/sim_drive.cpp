@@ -333,9 +333,15 @@ AtaCompletion SimDrive::CmdReadSectors(const AtaCommand& command, std::vector<ui
     const uint64_t count = command.transfer.sectors;
     const SectorFault* fault = FirstFaultIn(lba, count);
     const uint64_t good = fault != nullptr ? fault->lba - lba : count;
-    data.resize(good * ata::kSectorBytes);
+    // Each sector is laid out in a block that stays in the cache and then
+    // appended: a resize would first clear every byte that the sectors then
+    // overwrite, a second pass over as much memory as the data.
+    data.clear();
+    data.reserve(good * ata::kSectorBytes);
+    SectorData sector;
     for (uint64_t i = 0; i < good; ++i) {
-        FillSector(lba + i, data.data() + i * ata::kSectorBytes);
+        FillSector(lba + i, sector.data());
+        data.insert(data.end(), sector.begin(), sector.end());
     }
     if (fault != nullptr) {
         return MediaFailure(command, *fault, MediaMicros(lba, good + 1) + m_config.mediaErrorMicros);

@@ -122,6 +122,41 @@ TEST(SimMachinePci, ChannelsAnswerOnlyAtThePortsTheirControllerDecodes)
     EXPECT_EQ(StatusAt(machine, 0xD200), sim::IdeChannel::kFloatingBus) << "empty secondary at BAR2";
 }
 
+// Two rounds of distinct bytes, so that a port that reached a neighbour's
+// register, or the current byte where the HOB twin is asked for, shows.
+TEST(SimMachinePci, EveryPortOfAChannelReachesItsOwnRegisterAtOneMicrosecondAnAccess)
+{
+    sim::SimMachine machine(Describe(std::string(R"({"controllers": [
+        {"kind": "intel-native-ide", "bars": ["0xD001", "0xD101", "0xD201", "0xD301"],
+         "primary": {"master": )") + kDrive + R"(}}]})"));
+    constexpr uint16_t kBase = 0xD000;
+    constexpr uint16_t kControl = 0xD102;
+    ASSERT_EQ(StatusAt(machine, kBase) & ata::kStatusBsy, 0);
+    const uint16_t registers[] = {ata::kRegCount, ata::kRegLbaLow, ata::kRegLbaMid, ata::kRegLbaHigh};
+    const uint64_t before = machine.Clock().NowMicros();
+    for (uint8_t round = 0; round < 2; ++round) {
+        machine.OutByte(kBase + ata::kRegFeatureError, static_cast<uint8_t>(0x90 + round));
+        for (uint16_t reg : registers) {
+            machine.OutByte(kBase + reg, static_cast<uint8_t>(0x10 * reg + round));
+        }
+    }
+    machine.OutByte(kBase + ata::kRegDevice, 0xE5);
+    for (uint16_t reg : registers) {
+        EXPECT_EQ(machine.InByte(kBase + reg), 0x10 * reg + 1) << "register " << reg;
+    }
+    EXPECT_EQ(machine.InByte(kBase + ata::kRegDevice), 0xE5);
+    EXPECT_EQ(machine.InByte(kBase + ata::kRegFeatureError), 0x01) << "error, not the feature written";
+    machine.OutByte(kControl, ata::kDevCtlHob);
+    for (uint16_t reg : registers) {
+        EXPECT_EQ(machine.InByte(kBase + reg), 0x10 * reg) << "HOB twin of register " << reg;
+    }
+    EXPECT_EQ(machine.InByte(kBase + ata::kRegDevice), 0xE5) << "the device register has no twin";
+    EXPECT_EQ(machine.InByte(kControl) & ata::kStatusDrdy, ata::kStatusDrdy) << "alternate status";
+    EXPECT_EQ(machine.InByte(kBase + ata::kRegCommandStatus) & ata::kStatusDrdy, ata::kStatusDrdy);
+    constexpr uint64_t kAccesses = 10 + 1 + 6 + 1 + 5 + 2;
+    EXPECT_EQ(machine.Clock().NowMicros() - before, kAccesses * sim::IdeChannel::kPortAccessMicros);
+}
+
 TEST(SimMachinePci, ProgrammingInterfaceBitsChooseLegacyPortsPerChannel)
 {
     sim::SimMachine machine(Describe(std::string(R"({"controllers": [

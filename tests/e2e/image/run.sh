@@ -2,11 +2,11 @@
 # The boot image (scripts/build-image.sh) on QEMU's emulated PC: booted from
 # CD on BIOS with a KORVANE disk on the PIIX channels and one on AHCI, the
 # screen read from VGA text memory through QEMU's monitor and the keys typed
-# with its sendkey; booted from CD on UEFI (Debian's OVMF) on the serial
+# with its sendkey, printing the time from power-on to the disclaimer; booted from CD on UEFI (Debian's OVMF) on the serial
 # console; booted from a USB stick on an xHCI controller; and its file
 # listing checked against image/manifest.txt.
 #
-#   run.sh --hdvx FILE --hdvx-sat FILE [--cache DIR] [--work DIR] [--jobs N] [CASE...]
+#   run.sh --hdvx FILE --hdvx-sat FILE --hdvx-record FILE [--cache DIR] [--work DIR] [--jobs N] [CASE...]
 #
 # Built on the QEMU harness of tests/e2e/qemu/. The last line reads
 # "N passed, N failed".
@@ -15,7 +15,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../qemu/harness.sh
 source "$here/../qemu/harness.sh"
-programs=(hdvx hdvx-sat)
+programs=(hdvx hdvx-sat hdvx-record)
 parse_command_line "$@"
 
 readonly OVMF_CODE=/usr/share/OVMF/OVMF_CODE_4M.fd
@@ -53,6 +53,7 @@ start_vm() {
     local dir=$1 limit=$2
     timeout -k 5 "$limit" "$dir/qemu.sh" </dev/null >"$dir/qemu.out" 2>"$dir/qemu.err" &
     VM_PID=$!
+    VM_STARTED=$EPOCHREALTIME
     cat "$dir/monitor.out" >"$dir/monitor.log" &
 }
 
@@ -93,17 +94,59 @@ vga_capture() {
     }' >"$file"
 }
 
-# A key (down: the second entry) as soon as the boot menu shows, so that its
-# countdown stops: GRUB's clock runs fast on a busy host under TCG.
+# The boot menu's screen (vga_capture) and a last line "selected: ENTRY":
+# the entry that ISOLINUX's menu draws in reverse video (attribute 0x70).
+vga_menu_capture() {
+    local file=$1
+    vga_capture "$file"
+    od -An -v -w160 -tu1 "$VM_DIR/vga.bin" 2>/dev/null | awk '{
+        if ($42 != 112) next  # column 20: inside every entry
+        line = ""
+        for (i = 1; i <= NF; i += 2) line = line (($i >= 32 && $i < 127) ? sprintf("%c", $i) : " ")
+        gsub(/^ +| +$/, "", line)
+        print "selected: " line
+    }' >>"$file"
+}
+
+# A key (down: the second entry) as soon as the BIOS boots from the CD: it
+# waits for ISOLINUX's menu, which takes it as the user's choice and stops
+# the one-second countdown. Sets MENU_SHOWN_AT (seconds since power-on, for
+# boot_time).
 stop_menu_countdown() {
     local dir=$1 waited=0
-    until grep -q "GNU GRUB" "$dir/screen-0.txt" 2>/dev/null; do
-        ((waited < 1200)) || fail "no boot menu within 120 s (see $dir/screen-0.txt)" || return 1
+    until grep -qE "Booting from DVD/CD|HDVX boot menu" "$dir/screen-0.txt" 2>/dev/null; do
+        ((waited < 1200)) || fail "the BIOS never booted from the CD within 120 s (see $dir/screen-0.txt)" || return 1
         sleep 0.1
         waited=$((waited + 1))
         vga_capture "$dir/screen-0.txt"
     done
     press "$dir" down
+    SCREEN_CAPTURE=vga_menu_capture wait_screen "HDVX boot menu" 60 "$dir/screen-1-boot-menu.txt" || return 1
+    MENU_SHOWN_AT=$(seconds_since_power_on)
+}
+
+# Chooses the boot menu's entry with the keys, then Enter; sets CHOSEN_AT.
+choose_entry() {
+    local dir=$1 entry=$2; shift 2
+    press "$dir" "$@"
+    SCREEN_CAPTURE=vga_menu_capture wait_screen "selected: $entry" 20 "$dir/screen-1-boot-menu.txt" || return 1
+    press "$dir" ret
+    CHOSEN_AT=$(seconds_since_power_on)
+}
+
+# Host seconds since start_vm: only for the boot time that the output shows,
+# never for a verdict.
+seconds_since_power_on() { echo "$EPOCHREALTIME $VM_STARTED" | awk '{printf "%.1f", $1 - $2}'; }
+
+# Power-on to the disclaimer as the default entry would boot: until the menu
+# showed, its one-second countdown, then from Enter on the chosen entry.
+boot_time() {
+    local disclaimer_at
+    disclaimer_at=$(seconds_since_power_on)
+    echo "$MENU_SHOWN_AT $CHOSEN_AT $disclaimer_at" | awk '{
+        printf "boot time (BIOS, CD, pass-through entry): menu after %.1f s, disclaimer %.1f s after Enter:", $1, $3 - $2
+        printf " %.1f s from power-on with the 1-s menu\n", $1 + 1 + $3 - $2
+    }'
 }
 
 # Waits up to LIMIT seconds for the VM to end (power off).
@@ -118,9 +161,6 @@ expect_vm_ended() {
 
 # --- the cases ------------------------------------------------------------------
 
-# BIOS, from CD, the boot menu's pass-through entry: both drives in the list
-# with model and serial, the QUICK TEST of drive 00 to its notice, quit, the
-# end menu, power off.
 # BIOS PC booted from CD with one disk on the PIIX channels and one on AHCI,
 # its screen read from VGA text memory; STEPS drives it.
 boot_bios_cdrom() {
@@ -136,16 +176,17 @@ boot_bios_cdrom() {
     return $status
 }
 
+# BIOS, from CD, the boot menu's pass-through entry: the boot time, both
+# drives in the list with model and serial, the QUICK TEST of drive 00 to its
+# notice, quit, the end menu, both drives' records, power off.
 case_bios_cdrom() { boot_bios_cdrom "$1" bios_cdrom_steps; }
 
 bios_cdrom_steps() {
     local dir=$1
     stop_menu_countdown "$dir" || return 1
-    wait_screen "*HDVX at the IDE ports" 20 "$dir/screen-1-boot-menu.txt" || return 1
-    press "$dir" down
-    wait_screen "*HDVX through the kernel's ATA drivers" 20 "$dir/screen-1-boot-menu.txt" || return 1
-    press "$dir" ret
+    choose_entry "$dir" "HDVX through the kernel's ATA drivers, every ATA disk (hdvx-sat)" down || return 1
     wait_screen "D I S C L A I M E R" 180 "$dir/screen-2-disclaimer.txt" || return 1
+    boot_time
     press "$dir" spc
     wait_screen "Agree" 20 "$dir/screen-3-disclaimer.txt" || return 1
     press "$dir" ret
@@ -164,9 +205,20 @@ bios_cdrom_steps() {
     wait_screen "Are you sure you want to quit?" 20 "$dir/screen-7-quit.txt" || return 1
     press "$dir" ret
     local end="$dir/screen-8-end-menu.txt"
-    wait_screen "Press R, P or B" 30 "$end" || return 1
+    wait_screen "Press R, T, P or B" 30 "$end" || return 1
     expect_screen_line "$end" "^Thank you for using HDVX\." "closing message" &&
         expect_screen_line "$end" "^  P  Power off" "end menu" || return 1
+    press "$dir" t
+    # QEMU's disks refuse SMART READ LOG (docs/qemu-drive.md): hdvx-record
+    # reaches both and says why neither shows a record.
+    local records="$dir/screen-9-records.txt"
+    wait_screen "Press a key for the menu." 60 "$records" || return 1
+    expect_screen_line "$records" "^hdvx-record: /dev/sg[0-9]+ \($KORVANE_NO_RECORD\): its drive family keeps" \
+        "the PIIX disk's record" &&
+        expect_screen_line "$records" "^hdvx-record: /dev/sg[0-9]+ \($KORVANE_LOG_9E\): the drive refused SMART READ LOG" \
+            "the AHCI disk's record" || return 1
+    press "$dir" spc
+    wait_screen "Press R, T, P or B" 30 "$dir/screen-10-end-menu.txt" || return 1
     press "$dir" p
     expect_vm_ended 30
 }
@@ -178,12 +230,9 @@ case_bios_each() { boot_bios_cdrom "$1" bios_each_steps; }
 bios_each_steps() {
     local dir=$1
     stop_menu_countdown "$dir" || return 1
-    wait_screen "*HDVX at the IDE ports" 20 "$dir/screen-1-boot-menu.txt" || return 1
-    press "$dir" down down down
-    wait_screen "*HDVX, automatic QUICK TEST of every ATA disk" 20 "$dir/screen-1-boot-menu.txt" || return 1
-    press "$dir" ret
+    choose_entry "$dir" "HDVX, automatic QUICK TEST of every ATA disk at once (hdvx-sat --each)" down down down || return 1
     local end="$dir/screen-2-end-menu.txt"
-    wait_screen "Press R, P or B" 300 "$end" || return 1
+    wait_screen "Press R, T, P or B" 300 "$end" || return 1
     expect_screen_line "$end" "KV00012347" "the PIIX disk's row" &&
         expect_screen_line "$end" "KV00000555" "the AHCI disk's row" &&
         expect_screen_line "$end" "^HDVX ended with exit status 1\." "a drive failed" &&
@@ -222,10 +271,19 @@ case_uefi_serial() {
 
 uefi_serial_steps() {
     local dir=$1 waited=0
-    wait_screen "HDVX on the serial console" 120 "$dir/screen-1-boot-menu.txt" || return 1
+    # A key as soon as GRUB starts: its menu takes it as the user's choice
+    # and stops the one-second countdown.
+    until tr -d '\r' 2>/dev/null <"$dir/serial.log" | grep -q "Welcome to GRUB"; do
+        ((waited < 1200)) || fail "GRUB never started within 120 s (see $dir/serial.log)" || return 1
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    waited=0
+    send_keys Down
+    wait_screen "*HDVX at the IDE ports" 60 "$dir/screen-1-boot-menu.txt" || return 1
     send_keys Down
     send_keys Down
-    send_keys Down
+    wait_screen "*HDVX on the serial console" 20 "$dir/screen-1-boot-menu.txt" || return 1
     send_keys Enter
     wait_screen "D I S C L A I M E R" 180 "$dir/screen-2-disclaimer.txt" || return 1
     send_keys Space
@@ -238,7 +296,7 @@ uefi_serial_steps() {
     wait_screen "Are you sure you want to quit?" 20 "$dir/screen-5-quit.txt" || return 1
     send_keys Enter
     local end="$dir/screen-6-end-menu.txt"
-    wait_screen "Press R, P or B" 30 "$end" || return 1
+    wait_screen "Press R, T, P or B" 30 "$end" || return 1
     expect_screen_line "$end" "Thank you for using HDVX\." "closing message" &&
         expect_screen_line "$end" "B  Reboot" "end menu" || return 1
     send_keys b
@@ -253,7 +311,7 @@ uefi_serial_steps() {
 
 # BIOS, from a USB stick on xHCI (the hybrid image's MBR), the default entry
 # when the menu times out: hdvx at the free legacy IDE ports; the list, quit,
-# run again, quit from the disclaimer, power off.
+# the record at the ports, run again, quit from the disclaimer, power off.
 case_usb_stick() {
     local dir=$1 status=0
     VM_DIR=$dir SCREEN_CAPTURE=vga_capture
@@ -279,11 +337,18 @@ usb_stick_steps() {
     press "$dir" esc
     wait_screen "Are you sure you want to quit?" 20 "$dir/screen-4-quit.txt" || return 1
     press "$dir" ret
-    wait_screen "Press R, P or B" 30 "$dir/screen-5-end-menu.txt" || return 1
+    wait_screen "Press R, T, P or B" 30 "$dir/screen-5-end-menu.txt" || return 1
+    press "$dir" t
+    local records="$dir/screen-6-records.txt"
+    wait_screen "Press a key for the menu." 60 "$records" || return 1
+    expect_screen_line "$records" "^hdvx-record: .*\($KORVANE_NO_RECORD\): its drive family keeps" \
+        "the record at the ports" || return 1
+    press "$dir" spc
+    wait_screen "Press R, T, P or B" 30 "$dir/screen-7-end-menu.txt" || return 1
     press "$dir" r
-    wait_screen "D I S C L A I M E R" 30 "$dir/screen-6-disclaimer.txt" || return 1
+    wait_screen "D I S C L A I M E R" 30 "$dir/screen-8-disclaimer.txt" || return 1
     press "$dir" esc
-    wait_screen "Press R, P or B" 30 "$dir/screen-7-end-menu.txt" || return 1
+    wait_screen "Press R, T, P or B" 30 "$dir/screen-9-end-menu.txt" || return 1
     press "$dir" p
     expect_vm_ended 30
 }
@@ -307,19 +372,19 @@ case_manifest() {
 image_listing() {
     local dir=$1
     xorriso -indev "$ISO" -find / -type f 2>/dev/null | sed "s/^'\(.*\)'\$/iso \1/"
-    xorriso -osirrox on -indev "$ISO" -extract /boot/initrd.gz "$dir/initrd.gz" 2>/dev/null ||
-        { echo "FAIL: no /boot/initrd.gz in the image" >&2; return 1; }
-    gzip -dc "$dir/initrd.gz" | cpio -itv --quiet 2>/dev/null | awk '/^-/ {print $NF}' |
+    xorriso -osirrox on -indev "$ISO" -extract /boot/initrd.zst "$dir/initrd.zst" 2>/dev/null ||
+        { echo "FAIL: no /boot/initrd.zst in the image" >&2; return 1; }
+    zstd -dc "$dir/initrd.zst" | cpio -itv --quiet 2>/dev/null | awk '/^-/ {print $NF}' |
         sed -E 's#^(\./)?#initramfs /#; s#/lib/modules/[^/]+/#/lib/modules/KERNEL/#'
 }
 
 # --- running them ---------------------------------------------------------------
 
-install_packages "$cache" qemu-system-x86 tmux ovmf xorriso cpio ||
-    { echo "FAIL: cannot install qemu-system-x86, tmux, ovmf, xorriso and cpio"; exit 1; }
+install_packages "$cache" qemu-system-x86 tmux ovmf xorriso cpio zstd ||
+    { echo "FAIL: cannot install qemu-system-x86, tmux, ovmf, xorriso, cpio and zstd"; exit 1; }
 ((${#selected[@]})) || selected=(bios_cdrom bios_each usb_stick uefi_serial manifest)
 ISO="$work/hdvx.iso"
-"$root/scripts/build-image.sh" --hdvx "$hdvx" --hdvx-sat "$hdvx_sat" --cache "$cache" --output "$ISO" >/dev/null ||
+"$root/scripts/build-image.sh" --hdvx "$hdvx" --hdvx-sat "$hdvx_sat" --hdvx-record "$hdvx_record" --cache "$cache" --output "$ISO" >/dev/null ||
     { echo "FAIL: scripts/build-image.sh could not build the image"; exit 1; }
 log "boot image cases in $work"
 run_cases "${selected[@]}"
