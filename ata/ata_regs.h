@@ -1,5 +1,6 @@
 // Register images, protocols, error classes and the named values of the ATA
-// task file that CAta, the simulated drives and the tests share.
+// task file on the host's side, for CAta and the system code. The simulated
+// machine keeps its own copy, written apart.
 #pragma once
 
 #include <cstdint>

@@ -54,7 +54,7 @@ uint8_t FlagsOf(sim::AtaDirection direction)
 
 Cdb BuildAtaPassThrough16(const sim::AtaCommand& command)
 {
-    const AtaCmdRegs& regs = command.regs;
+    const sim::AtaCmdRegs& regs = command.regs;
     const sim::AtaTransfer& transfer = command.transfer;
     const bool ext = transfer.ext;
     Cdb cdb{};
@@ -72,7 +72,7 @@ Cdb BuildAtaPassThrough16(const sim::AtaCommand& command)
     cdb[kByteLbaMid] = regs.lbaMid;
     cdb[kByteLbaHighHob] = ext ? regs.lbaHighHob : 0;
     cdb[kByteLbaHigh] = regs.lbaHigh;
-    cdb[kByteDevice] = static_cast<uint8_t>(regs.device & ~ata::kDeviceDev);
+    cdb[kByteDevice] = static_cast<uint8_t>(regs.device & ~sim::ata::kDeviceDev);
     cdb[kByteCommand] = regs.command;
     return cdb;
 }

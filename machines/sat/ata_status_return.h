@@ -8,7 +8,7 @@
 #include <optional>
 #include <span>
 
-#include "ata/ata_regs.h"
+#include "machines/sim/ata_task_file.h"
 
 namespace sat {
 
@@ -34,7 +34,7 @@ struct SenseCode {
 };
 
 struct AtaStatusReturn {
-    AtaRetRegs regs;  // altStatus unused
+    sim::AtaRetRegs regs;  // altStatus unused
     bool extend = false;
     // Fixed-format sense carries only whether the upper bytes were non-zero.
     bool countHobNonZero = false;

@@ -44,11 +44,11 @@ std::string NoPermission(const std::string& path)
 
 sim::AtaCommand IdentifyCommand()
 {
-    AtaCmdRegs regs;
+    sim::AtaCmdRegs regs;
     regs.count = 1;
     regs.lbaLow = 1;
-    regs.device = ata::kDeviceDefault;
-    regs.command = ata::kCmdIdentify;
+    regs.device = sim::ata::kDeviceDefault;
+    regs.command = sim::ata::kCmdIdentify;
     return sim::AtaCommand{regs, sim::CommandTransfer(regs)};
 }
 
@@ -121,7 +121,7 @@ std::string SafetyRefusal(const std::string& path, const std::string& disk, cons
 ProbeAnswer ProbeIdentify(PassThroughTransport& transport)
 {
     const sim::AtaCommand command = IdentifyCommand();
-    std::vector<uint8_t> data(ata::kSectorBytes);
+    std::vector<uint8_t> data(sim::ata::kSectorBytes);
     PassThroughRequest request;
     request.cdb = BuildAtaPassThrough16(command);
     request.direction = TransferDirection(command.transfer);

@@ -7,7 +7,7 @@
 namespace sat {
 namespace {
 
-constexpr uint8_t kReadyStatus = ata::kStatusDrdy | ata::kStatusDsc;
+constexpr uint8_t kReadyStatus = sim::ata::kStatusDrdy | sim::ata::kStatusDsc;
 
 bool TimedOut(const PassThroughReply& reply)
 {
@@ -28,10 +28,10 @@ bool TransportFailed(const PassThroughReply& reply)
 }
 
 // The written registers, as a drive leaves the ones it does not change.
-AtaRetRegs EchoOf(const sim::AtaCommand& command)
+sim::AtaRetRegs EchoOf(const sim::AtaCommand& command)
 {
-    const AtaCmdRegs& in = command.regs;
-    AtaRetRegs regs;
+    const sim::AtaCmdRegs& in = command.regs;
+    sim::AtaRetRegs regs;
     regs.count = in.count;
     regs.lbaLow = in.lbaLow;
     regs.lbaMid = in.lbaMid;
@@ -50,8 +50,8 @@ sim::AtaCompletion Aborted(const sim::AtaCommand& command)
 {
     sim::AtaCompletion completion;
     completion.regs = EchoOf(command);
-    completion.regs.error = ata::kErrorAbrt;
-    completion.regs.status = kReadyStatus | ata::kStatusErr;
+    completion.regs.error = sim::ata::kErrorAbrt;
+    completion.regs.status = kReadyStatus | sim::ata::kStatusErr;
     return completion;
 }
 
@@ -65,7 +65,7 @@ sim::AtaCompletion Hung()
 // Fixed-format sense tells only whether the upper bytes were non-zero; the
 // command's own upper bytes stand in for them then, which is right for
 // every error inside a range that does not cross a 2^24-sector boundary.
-void FillUpperBytes(const sim::AtaCommand& command, const AtaStatusReturn& ret, AtaRetRegs& regs)
+void FillUpperBytes(const sim::AtaCommand& command, const AtaStatusReturn& ret, sim::AtaRetRegs& regs)
 {
     if (ret.countHobNonZero) {
         regs.countHob = command.regs.countHob;
@@ -77,7 +77,7 @@ void FillUpperBytes(const sim::AtaCommand& command, const AtaStatusReturn& ret, 
     }
 }
 
-void FillCutOffBytes(const sim::AtaCommand& command, const AtaStatusReturn& ret, AtaRetRegs& regs)
+void FillCutOffBytes(const sim::AtaCommand& command, const AtaStatusReturn& ret, sim::AtaRetRegs& regs)
 {
     if (!ret.lbaLowKnown) {
         regs.lbaLow = command.regs.lbaLow;
@@ -101,9 +101,9 @@ sim::AtaCompletion Returned(const sim::AtaCommand& command, const AtaStatusRetur
         completion.regs.lbaMidHob = completion.regs.lbaHighHob = 0;
     }
     FillCutOffBytes(command, ret, completion.regs);
-    completion.regs.device = static_cast<uint8_t>((ret.regs.device & ~ata::kDeviceDev) |
-                                                  (command.regs.device & ata::kDeviceDev));
-    completion.drqAfterLastBlock = (ret.regs.status & ata::kStatusDrq) != 0;
+    completion.regs.device = static_cast<uint8_t>((ret.regs.device & ~sim::ata::kDeviceDev) |
+                                                  (command.regs.device & sim::ata::kDeviceDev));
+    completion.drqAfterLastBlock = (ret.regs.status & sim::ata::kStatusDrq) != 0;
     return completion;
 }
 
@@ -118,7 +118,7 @@ sim::AtaCompletion Succeeded(const sim::AtaCommand& command)
 std::size_t DeliveredBytes(const sim::AtaCompletion& completion, std::size_t requestedBytes,
                            const PassThroughReply& reply)
 {
-    if (completion.hangs || (completion.regs.status & ata::kStatusErr) != 0 || reply.residual >= requestedBytes) {
+    if (completion.hangs || (completion.regs.status & sim::ata::kStatusErr) != 0 || reply.residual >= requestedBytes) {
         return 0;
     }
     return requestedBytes - reply.residual;
@@ -136,7 +136,7 @@ sim::AtaCompletion CompletionOf(const sim::AtaCommand& command, const PassThroug
         return Aborted(command);
     }
     if (const std::optional<AtaStatusReturn> ret = ParseAtaStatusReturn(reply.sense)) {
-        return (ret->regs.status & ata::kStatusBsy) != 0 ? Hung() : Returned(command, *ret);
+        return (ret->regs.status & sim::ata::kStatusBsy) != 0 ? Hung() : Returned(command, *ret);
     }
     if (TransportFailed(reply) || reply.scsiStatus != kScsiStatusGood) {
         return Aborted(command);
@@ -165,7 +165,7 @@ PassThroughOutcome InterpretReply(const sim::AtaCommand& command, std::size_t re
     outcome.dataBytes = DeliveredBytes(outcome.completion, requestedBytes, reply);
     if (DataInMovedInFull(command, requestedBytes, outcome, reply)) {
         outcome.completion.drqAfterLastBlock = false;
-        outcome.completion.regs.status &= static_cast<uint8_t>(~ata::kStatusDrq);
+        outcome.completion.regs.status &= static_cast<uint8_t>(~sim::ata::kStatusDrq);
     }
     return outcome;
 }
@@ -173,7 +173,7 @@ PassThroughOutcome InterpretReply(const sim::AtaCommand& command, std::size_t re
 bool EndedCleanly(const PassThroughOutcome& outcome, std::size_t requestedBytes)
 {
     const sim::AtaCompletion& completion = outcome.completion;
-    return !completion.hangs && !completion.drqAfterLastBlock && (completion.regs.status & ata::kStatusErr) == 0 &&
+    return !completion.hangs && !completion.drqAfterLastBlock && (completion.regs.status & sim::ata::kStatusErr) == 0 &&
            outcome.dataBytes == requestedBytes;
 }
 

@@ -25,7 +25,7 @@ sim::ControllerDescription LegacyController()
     controller.kind = "legacy-ide";
     controller.pci.vendorId = kIntelVendor;
     controller.pci.deviceId = kPiix3Ide;
-    controller.pci.classCode = ata::kClassIdeCompatMaster;
+    controller.pci.classCode = sim::ata::kClassIdeCompatMaster;
     controller.pci.device = kLegacyDevice;
     controller.pci.function = kLegacyFunction;
     controller.decode = sim::ChannelDecode::kLegacy;
@@ -38,7 +38,7 @@ sim::ControllerDescription NativeController(std::size_t nativeIndex)
     controller.kind = "native-ide";
     controller.pci.vendorId = kIntelVendor;
     controller.pci.deviceId = kPiix4Ide;
-    controller.pci.classCode = ata::kClassIdeNative;
+    controller.pci.classCode = sim::ata::kClassIdeNative;
     controller.pci.device = static_cast<uint8_t>(kFirstNativeDevice + nativeIndex);
     const uint32_t base = kNativePortBase + static_cast<uint32_t>(nativeIndex) * kNativeBlockPorts;
     for (std::size_t bar = 0; bar < sim::kPciBarCount; ++bar) {

@@ -21,7 +21,7 @@ sim::AtaCompletion SatDevice::Reset()
     completion.regs.count = kSignatureCount;
     completion.regs.lbaLow = kSignatureLbaLow;
     completion.regs.error = kDiagnosticPassed;
-    completion.regs.status = ata::kStatusDrdy | ata::kStatusDsc;
+    completion.regs.status = sim::ata::kStatusDrdy | sim::ata::kStatusDsc;
     return completion;
 }
 
@@ -34,7 +34,7 @@ sim::AtaCompletion SatDevice::Complete(const sim::AtaCommand& command, std::vect
 {
     const sim::AtaTransfer& transfer = command.transfer;
     if (transfer.direction == sim::AtaDirection::kIn) {
-        data.assign(static_cast<std::size_t>(transfer.sectors) * ata::kSectorBytes, 0);
+        data.assign(static_cast<std::size_t>(transfer.sectors) * sim::ata::kSectorBytes, 0);
     }
     PassThroughRequest request;
     request.cdb = BuildAtaPassThrough16(command);

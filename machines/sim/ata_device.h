@@ -4,7 +4,7 @@
 // The channel owns the register-level protocol (BSY, DRQ, blocks, HOB, SRST);
 // a device only executes whole commands. Per command the channel
 //   1. latches the registers when the command register is written and works
-//      out the data phase from its protocol table (ide_command_protocol.h),
+//      out the data phase from the command table (ide_command_protocol.h),
 //   2. calls Start: a device that ends the command at once (refused, hung,
 //      no data phase) returns its completion, otherwise nothing,
 //   3. data-out: collects every block the host writes, then calls Complete
@@ -23,7 +23,7 @@
 #include <optional>
 #include <vector>
 
-#include "ata/ata_regs.h"
+#include "machines/sim/ata_task_file.h"
 
 namespace sim {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ata/ata_regs.h"
+#include "machines/sim/ata_task_file.h"
 
 namespace sim {
 

@@ -32,7 +32,7 @@
 #include <functional>
 #include <vector>
 
-#include "ata/ata_regs.h"
+#include "machines/sim/ata_task_file.h"
 #include "machines/sim/ata_device.h"
 #include "machines/sim/virtual_clock.h"
 

@@ -1,33 +1,9 @@
 #include "machines/sim/ide_command_protocol.h"
 
-#include <array>
-#include <cstddef>
-#include <iterator>
+#include "machines/sim/sim_command_table.h"
 
 namespace sim {
 namespace {
-
-enum class CountRule : uint8_t { kNone, kOne, kCountRegister };
-
-struct ProtocolRow {
-    uint8_t opcode;
-    AtaDirection direction;
-    CountRule count;
-    bool ext;
-};
-
-constexpr ProtocolRow kProtocolTable[] = {
-    {ata::kCmdReadSectors, AtaDirection::kIn, CountRule::kCountRegister, false},
-    {ata::kCmdReadSectorsExt, AtaDirection::kIn, CountRule::kCountRegister, true},
-    {ata::kCmdWriteSectors, AtaDirection::kOut, CountRule::kCountRegister, false},
-    {ata::kCmdWriteSectorsExt, AtaDirection::kOut, CountRule::kCountRegister, true},
-    {ata::kCmdReadVerify, AtaDirection::kNone, CountRule::kNone, false},
-    {ata::kCmdReadVerifyExt, AtaDirection::kNone, CountRule::kNone, true},
-    {ata::kCmdReadBuffer, AtaDirection::kIn, CountRule::kOne, false},
-    {ata::kCmdWriteBuffer, AtaDirection::kOut, CountRule::kOne, false},
-    {ata::kCmdIdentify, AtaDirection::kIn, CountRule::kOne, false},
-    {ata::kCmdErrorInfo, AtaDirection::kIn, CountRule::kOne, false},
-};
 
 AtaTransfer SmartTransfer(const AtaCmdRegs& regs) {
     switch (regs.feature) {
@@ -43,38 +19,21 @@ AtaTransfer SmartTransfer(const AtaCmdRegs& regs) {
     }
 }
 
-constexpr uint8_t kNoRow = 0xFF;
-
-constexpr std::array<uint8_t, 256> kRowByOpcode = [] {
-    std::array<uint8_t, 256> table{};
-    table.fill(kNoRow);
-    for (std::size_t i = 0; i < std::size(kProtocolTable); ++i) {
-        table[kProtocolTable[i].opcode] = static_cast<uint8_t>(i);
-    }
-    return table;
-}();
-
-const ProtocolRow* FindRow(uint8_t opcode) {
-    const uint8_t row = kRowByOpcode[opcode];
-    return row == kNoRow ? nullptr : &kProtocolTable[row];
-}
-
 }  // namespace
 
 AtaTransfer CommandTransfer(const AtaCmdRegs& regs) {
-    if (regs.command == ata::kCmdSmart) {
-        return SmartTransfer(regs);
-    }
-    const ProtocolRow* row = FindRow(regs.command);
+    const CommandRow* row = FindCommandRow(regs.command);
     if (row == nullptr) {
         return {};
     }
     switch (row->count) {
+    case CountRule::kBySmartSubcommand:
+        return SmartTransfer(regs);
     case CountRule::kOne:
         return {row->direction, 1, row->ext};
     case CountRule::kCountRegister:
         return {row->direction, CommandSectorCount(regs, row->ext), row->ext};
-    case CountRule::kNone:
+    case CountRule::kZero:
         break;
     }
     return {row->direction, 0, row->ext};

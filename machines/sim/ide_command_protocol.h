@@ -1,12 +1,13 @@
-// The host side's knowledge of each opcode: which data phase it has, how
-// many 512-byte blocks it moves and whether it is a 48-bit command. Both the
-// channel (to run the data phase) and a drive model (to read the counts and
-// addresses of a command) use it.
+// The host side's view of a command: which data phase it has, how many
+// 512-byte blocks it moves and whether it is a 48-bit command, read from the
+// command's row (sim_command_table.h). Both the channel (to run the data
+// phase) and a drive model (to read the counts and addresses of a command)
+// use it.
 #pragma once
 
 #include <cstdint>
 
-#include "ata/ata_regs.h"
+#include "machines/sim/ata_task_file.h"
 #include "machines/sim/ata_device.h"
 
 namespace sim {

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "ata/ata_regs.h"
+#include "machines/sim/ata_task_file.h"
 #include "machines/sim/drive_config_json.h"
 #include "machines/sim/json_fields.h"
 #include "machines/sim/json_text.h"

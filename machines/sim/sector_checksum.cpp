@@ -1,6 +1,6 @@
 #include "machines/sim/sector_checksum.h"
 
-#include "ata/ata_regs.h"
+#include "machines/sim/ata_task_file.h"
 
 namespace sim {
 

@@ -1,6 +1,7 @@
 #include "machines/sim/sim_drive.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <utility>
 
@@ -10,10 +11,6 @@
 
 namespace sim {
 namespace {
-
-constexpr uint8_t kFlagMedia = 0x01;  // addresses sectors: range check, sense data
-constexpr uint8_t kFlagExt = 0x02;    // 48-bit command
-constexpr uint8_t kFlagOneLba = 0x04;  // addresses one LBA whatever the count
 
 constexpr uint64_t kLba28Sectors = 0x0FFFFFFF;
 constexpr uint8_t kLogDirectory = 0x00;
@@ -25,14 +22,6 @@ constexpr uint8_t kSectorCorruptionMask = 0xFF;
 constexpr uint8_t kSignatureCount = 0x01;
 constexpr uint8_t kSignatureLbaLow = 0x01;
 constexpr uint8_t kDiagnosticPassed = 0x01;
-
-std::bitset<256> ToBits(const std::set<uint8_t>& values) {
-    std::bitset<256> bits;
-    for (uint8_t value : values) {
-        bits.set(value);
-    }
-    return bits;
-}
 
 bool IsSupportedSmart(uint8_t subcommand) {
     switch (subcommand) {
@@ -62,50 +51,13 @@ bool IsSupportedFeature(uint8_t subcommand) {
 
 }  // namespace
 
-const SimDrive::CommandEntry SimDrive::kCommandTable[] = {
-    {ata::kCmdReadSectors, nullptr, &SimDrive::CmdReadSectors, kFlagMedia},
-    {ata::kCmdReadSectorsExt, nullptr, &SimDrive::CmdReadSectors, kFlagMedia | kFlagExt},
-    {ata::kCmdWriteSectors, nullptr, &SimDrive::CmdWriteSectors, kFlagMedia},
-    {ata::kCmdWriteSectorsExt, nullptr, &SimDrive::CmdWriteSectors, kFlagMedia | kFlagExt},
-    {ata::kCmdReadVerify, nullptr, &SimDrive::CmdReadVerify, kFlagMedia},
-    {ata::kCmdReadVerifyExt, nullptr, &SimDrive::CmdReadVerify, kFlagMedia | kFlagExt},
-    {ata::kCmdSeek, nullptr, &SimDrive::CmdSeek, kFlagMedia | kFlagOneLba},
-    {ata::kCmdSmart, &SimDrive::AdmitSmart, &SimDrive::CmdSmart, 0},
-    {ata::kCmdReadBuffer, nullptr, &SimDrive::CmdReadBuffer, 0},
-    {ata::kCmdWriteBuffer, nullptr, &SimDrive::CmdWriteBuffer, 0},
-    {ata::kCmdIdentify, nullptr, &SimDrive::CmdIdentify, 0},
-    {ata::kCmdSetFeatures, &SimDrive::AdmitSetFeatures, &SimDrive::CmdSetFeatures, 0},
-    {ata::kCmdErrorInfo, &SimDrive::AdmitErrorInfo, &SimDrive::CmdErrorInfo, 0},
-};
-
-const SimDrive::CommandEntry* SimDrive::FindCommand(uint8_t opcode) {
-    static const std::array<const CommandEntry*, 256> byOpcode = [] {
-        std::array<const CommandEntry*, 256> table{};
-        for (const CommandEntry& entry : kCommandTable) {
-            table[entry.opcode] = &entry;
-        }
-        return table;
-    }();
-    return byOpcode[opcode];
-}
-
 SimDrive::SimDrive(DriveConfig config)
     : m_config(std::move(config)),
       m_logs(m_config.logPages),
-      m_abortedOpcodes(ToBits(m_config.abortedOpcodes)),
-      m_abortedSmart(ToBits(m_config.abortedSmartSubcommands)),
-      m_abortedLogs(ToBits(m_config.abortedLogAddresses)),
-      m_abortedFeatures(ToBits(m_config.abortedFeatures)),
-      m_corruptedLogs(ToBits(m_config.corruptedLogWrites)),
-      m_drqStuck(ToBits(m_config.drqStuckOpcodes)),
-      m_noDrq(ToBits(m_config.noDrqOpcodes)),
       m_senseKey(m_config.errorInfo.initialSenseKey),
       m_senseCode(m_config.errorInfo.initialSenseCode) {
     for (const SectorFault& fault : m_config.sectorFaults) {
         m_faults[fault.lba] = fault;
-    }
-    if (m_config.errorInfoFails) {
-        m_abortedOpcodes.set(ata::kCmdErrorInfo);
     }
     m_faultActive = m_config.readinessFault.kind != ReadinessFaultKind::kNone &&
                     m_config.readinessFault.trigger == FaultTrigger::kReset;
@@ -152,33 +104,36 @@ std::optional<AtaCompletion> SimDrive::Start(const AtaCommand& command) {
     if (std::optional<AtaCompletion> notReady = ReadinessCheck(command)) {
         return notReady;
     }
-    const uint8_t opcode = command.regs.command;
-    const CommandEntry* entry = FindCommand(opcode);
-    if (entry == nullptr || m_abortedOpcodes[opcode] ||
-        ((entry->flags & kFlagExt) != 0 && !m_config.lba48)) {
+    const CommandRow* row = FindCommandRow(command.regs.command);
+    if (row == nullptr) {
         return Aborted(command);
     }
-    if ((entry->flags & kFlagMedia) != 0) {
-        if (std::optional<AtaCompletion> refused = AdmitMedia(command, *entry)) {
-            return refused;
-        }
-    }
-    if (entry->admit != nullptr) {
-        if (std::optional<AtaCompletion> refused = (this->*entry->admit)(command)) {
-            return refused;
-        }
-    }
-    if (m_noDrq[opcode] && command.transfer.direction != AtaDirection::kNone) {
-        return Success(command, m_config.commandMicros);
-    }
-    return std::nullopt;
+    return Admit(command, *row);
 }
 
 AtaCompletion SimDrive::Complete(const AtaCommand& command, std::vector<uint8_t>& data) {
-    const CommandEntry* entry = FindCommand(command.regs.command);
-    AtaCompletion completion = (this->*entry->handler)(command, data);
-    completion.drqAfterLastBlock = m_drqStuck[command.regs.command];
+    const CommandRow* row = FindCommandRow(command.regs.command);
+    AtaCompletion completion = (this->*row->handler)(command, data);
+    completion.drqAfterLastBlock = m_config.drqStuckOpcodes.contains(command.regs.command);
     return completion;
+}
+
+// Every refusal of a known command is decided here, before its data phase:
+// first those all commands share, then the row's own.
+std::optional<AtaCompletion> SimDrive::Admit(const AtaCommand& command, const CommandRow& row) {
+    if (m_config.abortedOpcodes.contains(row.opcode) || (row.ext && !m_config.lba48)) {
+        return Aborted(command);
+    }
+    if (row.admit != nullptr) {
+        if (std::optional<AtaCompletion> refused = (this->*row.admit)(command, row)) {
+            return refused;
+        }
+    }
+    const bool dataPhase = command.transfer.direction != AtaDirection::kNone;
+    if (dataPhase && m_config.noDrqOpcodes.contains(row.opcode)) {
+        return Success(command, m_config.commandMicros);
+    }
+    return std::nullopt;
 }
 
 std::optional<AtaCompletion> SimDrive::ReadinessCheck(const AtaCommand& command) {
@@ -204,13 +159,13 @@ std::optional<AtaCompletion> SimDrive::ReadinessCheck(const AtaCommand& command)
     return Aborted(command);
 }
 
-std::optional<AtaCompletion> SimDrive::AdmitMedia(const AtaCommand& command, const CommandEntry& entry) {
+std::optional<AtaCompletion> SimDrive::AdmitMedia(const AtaCommand& command, const CommandRow& row) {
     if ((command.regs.device & ata::kDeviceLba) == 0) {
         return Aborted(command);
     }
-    const bool ext = (entry.flags & kFlagExt) != 0;
+    const bool ext = row.ext;
     const uint64_t lba = CommandLba(command.regs, ext);
-    const uint64_t count = (entry.flags & kFlagOneLba) != 0 ? 1 : CommandSectorCount(command.regs, ext);
+    const uint64_t count = row.oneLba ? 1 : CommandSectorCount(command.regs, ext);
     const uint64_t limit = ext ? m_config.sectorCount : std::min(m_config.sectorCount, kLba28Sectors);
     if (lba + count > limit) {
         SetSense(kSenseKeyIllegalRequest, kSenseCodeLbaOutOfRange);
@@ -219,32 +174,34 @@ std::optional<AtaCompletion> SimDrive::AdmitMedia(const AtaCommand& command, con
     return std::nullopt;
 }
 
-std::optional<AtaCompletion> SimDrive::AdmitSmart(const AtaCommand& command) {
+std::optional<AtaCompletion> SimDrive::AdmitSmart(const AtaCommand& command, const CommandRow&) {
     const AtaCmdRegs& regs = command.regs;
     const uint8_t subcommand = regs.feature;
     if (regs.lbaMid != ata::kSmartSignatureMid || regs.lbaHigh != ata::kSmartSignatureHigh ||
-        !IsSupportedSmart(subcommand) || m_abortedSmart[subcommand]) {
+        !IsSupportedSmart(subcommand) || m_config.abortedSmartSubcommands.contains(subcommand)) {
         return Aborted(command);
     }
     if (subcommand == ata::kSmartReadLog || subcommand == ata::kSmartWriteLog) {
         const bool readOnly = subcommand == ata::kSmartWriteLog && regs.lbaLow == kLogDirectory;
-        if (regs.count == 0 || readOnly || m_abortedLogs[regs.lbaLow]) {
+        if (regs.count == 0 || readOnly || m_config.abortedLogAddresses.contains(regs.lbaLow)) {
             return Aborted(command);
         }
     }
     return std::nullopt;
 }
 
-std::optional<AtaCompletion> SimDrive::AdmitSetFeatures(const AtaCommand& command) {
+std::optional<AtaCompletion> SimDrive::AdmitSetFeatures(const AtaCommand& command, const CommandRow&) {
     const uint8_t subcommand = command.regs.feature;
-    if (!IsSupportedFeature(subcommand) || m_abortedFeatures[subcommand]) {
+    if (!IsSupportedFeature(subcommand) || m_config.abortedFeatures.contains(subcommand)) {
         return Aborted(command);
     }
     return std::nullopt;
 }
 
-std::optional<AtaCompletion> SimDrive::AdmitErrorInfo(const AtaCommand& command) {
-    if (command.regs.lbaMid != ata::kErrorInfoLbaMid || command.regs.lbaHigh != ata::kErrorInfoLbaHigh) {
+std::optional<AtaCompletion> SimDrive::AdmitErrorInfo(const AtaCommand& command, const CommandRow&) {
+    const AtaCmdRegs& regs = command.regs;
+    if (m_config.errorInfoFails || regs.lbaMid != ata::kErrorInfoLbaMid ||
+        regs.lbaHigh != ata::kErrorInfoLbaHigh) {
         return Aborted(command);
     }
     return std::nullopt;
@@ -285,8 +242,17 @@ AtaCompletion SimDrive::Success(const AtaCommand& command, uint64_t micros) cons
     return completion;
 }
 
+// Every answer of the drive is made by Success, Failure or MediaFailure. The
+// drive's own refusals and errors keep the rule of every ATA device, ERR set
+// exactly when the error register is not 0: the host reads the register only
+// under ERR. A configured sector fault is the one answer outside the rule: it
+// reports the error value it was configured with, 0 included.
 AtaCompletion SimDrive::Failure(const AtaCommand& command, uint8_t error, uint64_t micros) const {
-    AtaCompletion completion = Success(command, micros);
+    assert(error != 0);
+    return WithError(Success(command, micros), error);
+}
+
+AtaCompletion SimDrive::WithError(AtaCompletion completion, uint8_t error) {
     completion.regs.error = error;
     completion.regs.status |= ata::kStatusErr;
     return completion;
@@ -297,7 +263,7 @@ AtaCompletion SimDrive::Aborted(const AtaCommand& command) const {
 }
 
 AtaCompletion SimDrive::MediaFailure(const AtaCommand& command, const SectorFault& fault, uint64_t micros) {
-    AtaCompletion completion = Failure(command, fault.error, micros);
+    AtaCompletion completion = WithError(Success(command, micros), fault.error);
     AtaRetRegs& out = completion.regs;
     const uint64_t lba = fault.lba;
     out.lbaLow = static_cast<uint8_t>(lba);
@@ -514,7 +480,7 @@ AtaCompletion SimDrive::SmartWriteLog(const AtaCommand& command, const std::vect
     std::vector<uint8_t>& page = m_logs[address];
     page.resize(std::max(page.size(), data.size()));
     std::copy(data.begin(), data.end(), page.begin());
-    if (m_corruptedLogs[address] && !data.empty()) {
+    if (m_config.corruptedLogWrites.contains(address) && !data.empty()) {
         page[data.size() - 1] ^= kLogCorruptionMask;
     }
     return Success(command, m_config.commandMicros + data.size() / std::max<uint32_t>(m_config.mediaRateMBps, 1));

@@ -1,5 +1,5 @@
-// SimDrive: an ATA hard disk model behind an IDE channel. A table of
-// {opcode, admit check, handler, flags}; the commands HDVX issues, 28- and
+// SimDrive: an ATA hard disk model behind an IDE channel. Its commands are
+// the rows of sim_command_table.h; the commands HDVX issues, 28- and
 // 48-bit, with the errors a real drive gives: ABRT for what it does not
 // support or is told to refuse, IDNF for an address past the end, UNC with
 // the failing LBA in the LBA registers for an unreadable sector.
@@ -18,7 +18,6 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -27,6 +26,7 @@
 
 #include "machines/sim/ata_device.h"
 #include "machines/sim/drive_config.h"
+#include "machines/sim/sim_command_table.h"
 
 namespace sim {
 
@@ -57,22 +57,14 @@ public:
     bool WriteCacheEnabled() const { return m_writeCache; }
 
 private:
-    using Admit = std::optional<AtaCompletion> (SimDrive::*)(const AtaCommand&);
-    using Handler = AtaCompletion (SimDrive::*)(const AtaCommand&, std::vector<uint8_t>&);
-    struct CommandEntry {
-        uint8_t opcode;
-        Admit admit;
-        Handler handler;
-        uint8_t flags;
-    };
-    static const CommandEntry kCommandTable[];
-    static const CommandEntry* FindCommand(uint8_t opcode);
+    friend const CommandRow* FindCommandRow(uint8_t opcode);
 
     std::optional<AtaCompletion> ReadinessCheck(const AtaCommand& command);
-    std::optional<AtaCompletion> AdmitMedia(const AtaCommand& command, const CommandEntry& entry);
-    std::optional<AtaCompletion> AdmitSmart(const AtaCommand& command);
-    std::optional<AtaCompletion> AdmitSetFeatures(const AtaCommand& command);
-    std::optional<AtaCompletion> AdmitErrorInfo(const AtaCommand& command);
+    std::optional<AtaCompletion> Admit(const AtaCommand& command, const CommandRow& row);
+    std::optional<AtaCompletion> AdmitMedia(const AtaCommand& command, const CommandRow& row);
+    std::optional<AtaCompletion> AdmitSmart(const AtaCommand& command, const CommandRow& row);
+    std::optional<AtaCompletion> AdmitSetFeatures(const AtaCommand& command, const CommandRow& row);
+    std::optional<AtaCompletion> AdmitErrorInfo(const AtaCommand& command, const CommandRow& row);
 
     AtaCompletion CmdIdentify(const AtaCommand& command, std::vector<uint8_t>& data);
     AtaCompletion CmdSmart(const AtaCommand& command, std::vector<uint8_t>& data);
@@ -92,6 +84,7 @@ private:
     AtaCompletion Success(const AtaCommand& command, uint64_t micros) const;
     AtaCompletion Failure(const AtaCommand& command, uint8_t error, uint64_t micros) const;
     AtaCompletion Aborted(const AtaCommand& command) const;
+    static AtaCompletion WithError(AtaCompletion completion, uint8_t error);
     AtaCompletion MediaFailure(const AtaCommand& command, const SectorFault& fault, uint64_t micros);
     uint8_t ReadyStatus() const;
 
@@ -105,13 +98,6 @@ private:
     std::map<uint64_t, SectorFault> m_faults;
     std::map<uint8_t, std::vector<uint8_t>> m_logs;
     SectorData m_buffer{};
-    std::bitset<256> m_abortedOpcodes;
-    std::bitset<256> m_abortedSmart;
-    std::bitset<256> m_abortedLogs;
-    std::bitset<256> m_abortedFeatures;
-    std::bitset<256> m_corruptedLogs;
-    std::bitset<256> m_drqStuck;
-    std::bitset<256> m_noDrq;
     uint32_t m_commandNumber = 0;
     uint32_t m_bufferReads = 0;
     uint32_t m_returnStatusCount = 0;

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "ata/ata_regs.h"
+#include "machines/sim/ata_task_file.h"
 #include "machines/sim/bus_timing.h"
 
 namespace sim {

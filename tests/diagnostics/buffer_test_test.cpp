@@ -21,7 +21,7 @@ public:
             }
         });
     }
-    std::vector<AtaCmdRegs> commands;
+    std::vector<sim::AtaCmdRegs> commands;
     std::vector<std::vector<uint8_t>> written;
 };
 
@@ -39,7 +39,7 @@ TEST(BufferTest, FifteenWritesAndReadsOfThreePatterns)
     EXPECT_EQ(pc.app->m_failClass, 0);
     ASSERT_EQ(pc.commands.size(), 30u);
     for (std::size_t i = 0; i < pc.commands.size(); ++i) {
-        const AtaCmdRegs& r = pc.commands[i];
+        const sim::AtaCmdRegs& r = pc.commands[i];
         EXPECT_EQ(r.command, i % 2 == 0 ? 0xE8 : 0xE4) << i;
         EXPECT_EQ(r.count, 1) << i;
         EXPECT_EQ(r.feature, 0) << i;

@@ -12,7 +12,7 @@ struct LoadCase {
     uint8_t command;
     uint32_t lba;
     uint16_t count;
-    AtaCmdRegs issued;  // as the drive latched them: HOB twins, current bytes
+    sim::AtaCmdRegs issued;  // as the drive latched them: HOB twins, current bytes
 };
 
 // Register order: featureHob, feature, countHob, count, lbaLowHob, lbaLow,
@@ -41,7 +41,7 @@ TEST(SetLbaCommand, LoadsTheTwentyEightAndFortyEightBitForms)
 
         pc.app->IssueLbaCommand(c.command == 0x20 || c.command == 0x24 ? 1 : 0);
         ASSERT_EQ(pc.trace.size(), 1u);
-        const AtaCmdRegs& seen = pc.trace[0].event.regs;
+        const sim::AtaCmdRegs& seen = pc.trace[0].event.regs;
         EXPECT_EQ(seen.feature, c.issued.feature) << std::hex << c.lba;
         EXPECT_EQ(seen.count, c.issued.count) << std::hex << c.lba;
         EXPECT_EQ(seen.lbaLow, c.issued.lbaLow) << std::hex << c.lba;
@@ -81,7 +81,7 @@ TEST(SetFeature, NonDataSetFeaturesWithTheSubcommand)
         PhasePc pc(Drive(1000));
         EXPECT_EQ(pc.app->SetFeature(c.subcommand, c.count), 1);
         ASSERT_EQ(pc.trace.size(), 1u);
-        const AtaCmdRegs& seen = pc.trace[0].event.regs;
+        const sim::AtaCmdRegs& seen = pc.trace[0].event.regs;
         EXPECT_EQ(seen.command, 0xEF);
         EXPECT_EQ(seen.feature, c.subcommand);
         EXPECT_EQ(seen.count, c.count);

@@ -242,7 +242,7 @@ TEST(MediaScan, FortyEightBitDriveUsesTheExtForm)
     ASSERT_EQ(pc.app->ScanInnerArea(), 1);
     const std::vector<const phasepc::Traced*> verifies = pc.WithOpcode(0x42);
     ASSERT_EQ(verifies.size(), 400u);
-    const AtaCmdRegs& last = verifies.back()->event.regs;
+    const sim::AtaCmdRegs& last = verifies.back()->event.regs;
     EXPECT_EQ(last.count, 0x00);
     EXPECT_EQ(last.countHob, 0x01);
     EXPECT_EQ(last.device, 0xE0);

@@ -106,7 +106,7 @@ private:
     void Record(const sim::IdeCommandEvent& e)
     {
         Traced t{e, 0, 0, {}};
-        const AtaCmdRegs& r = e.regs;
+        const sim::AtaCmdRegs& r = e.regs;
         const bool ext = r.command == ata::kCmdReadVerifyExt ||
                          r.command == ata::kCmdReadSectorsExt ||
                          r.command == ata::kCmdWriteSectorsExt;

@@ -13,7 +13,7 @@ using phasepc::Drive;
 using phasepc::PaintedIn;
 using phasepc::PhasePc;
 
-uint32_t SeekLba(const AtaCmdRegs& r)
+uint32_t SeekLba(const sim::AtaCmdRegs& r)
 {
     return uint32_t{r.device & 0x0Fu} << 24 | uint32_t{r.lbaHigh} << 16 |
            uint32_t{r.lbaMid} << 8 | r.lbaLow;
@@ -43,7 +43,7 @@ TEST(SeekTest, FortyEightBitDriveSeeksBelowThe28BitLimitAndReadsInside)
     EXPECT_EQ(pc.trace[999].event.regs.command, 0x70);
     uint32_t highestSeek = 0;
     for (const phasepc::Traced* s : seeks) {
-        const AtaCmdRegs& r = s->event.regs;
+        const sim::AtaCmdRegs& r = s->event.regs;
         ASSERT_LT(SeekLba(r), 0x0FFFFFBFu);
         ASSERT_EQ(r.device & 0xF0, 0xE0);
         ASSERT_EQ(r.count, 0);

@@ -576,7 +576,7 @@ ReadsOfARun RunRecordingReads(e2e::Setup setup)
     auto reads = std::make_shared<std::vector<uint32_t>>();
     setup.prepare = [reads](sim::SimMachine& machine) {
         machine.SetCommandObserver([reads](const sim::DrivePlace&, const sim::IdeCommandEvent& event) {
-            const AtaCmdRegs& r = event.regs;
+            const sim::AtaCmdRegs& r = event.regs;
             if (r.command == kReadSectors) {
                 reads->push_back(uint32_t{r.device & 0x0Fu} << 24 | uint32_t{r.lbaHigh} << 16 |
                                  uint32_t{r.lbaMid} << 8 | r.lbaLow);

@@ -43,6 +43,9 @@ check hdvx_sim found machines/sim/ide_channel.h
 check hdvx_sim missing ata/cata.h
 check hdvx_sim missing app/chdvx.h
 check hdvx_sim missing consoles/cp437.h
+check hdvx_sim missing ata/ata_regs.h
+check hdvx_sat found machines/sim/ata_task_file.h
+check hdvx_sat missing ata/ata_regs.h
 check hdvx_consoles found consoles/cp437.h
 check hdvx_consoles missing machines/sim/sim_machine.h
 check hdvx_consoles missing ui/keys.h

@@ -7,14 +7,14 @@
 
 namespace {
 
-sim::AtaCommand CommandOf(const AtaCmdRegs& regs)
+sim::AtaCommand CommandOf(const sim::AtaCmdRegs& regs)
 {
     return sim::AtaCommand{regs, sim::CommandTransfer(regs)};
 }
 
 struct CdbCase {
     const char* name;
-    AtaCmdRegs regs;
+    sim::AtaCmdRegs regs;
     sat::Cdb expected;
     sat::DataDirection direction;
 };

@@ -14,7 +14,7 @@ using Sense = std::vector<uint8_t>;
 
 TEST(AtaStatusReturn, DescriptorFormatGivesEveryRegister)
 {
-    const AtaRetRegs r{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0xE0, 0x40, 0x51, 0};
+    const sim::AtaRetRegs r{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0xE0, 0x40, 0x51, 0};
     const std::optional<sat::AtaStatusReturn> ret = sat::ParseAtaStatusReturn(sat_test::DescriptorSense(r, true));
     ASSERT_TRUE(ret);
     EXPECT_TRUE(ret->extend);
@@ -33,7 +33,7 @@ TEST(AtaStatusReturn, DescriptorFormatGivesEveryRegister)
 
 TEST(AtaStatusReturn, HobBytesCountOnlyWithTheExtendBit)
 {
-    const AtaRetRegs r{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0xA0, 0x00, 0x50, 0};
+    const sim::AtaRetRegs r{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0xA0, 0x00, 0x50, 0};
     const std::optional<sat::AtaStatusReturn> ret = sat::ParseAtaStatusReturn(sat_test::DescriptorSense(r, false));
     ASSERT_TRUE(ret);
     EXPECT_FALSE(ret->extend);

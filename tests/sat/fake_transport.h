@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ata/ata_regs.h"
+#include "machines/sim/ata_task_file.h"
 #include "machines/sat/pass_through_transport.h"
 
 namespace sat_test {
@@ -31,7 +31,7 @@ public:
 
 // Descriptor-format sense as Linux builds it for CK_COND: RECOVERED ERROR,
 // 00/1D, one ATA Status Return descriptor.
-inline std::vector<uint8_t> DescriptorSense(const AtaRetRegs& r, bool extend, uint8_t key = 0x01,
+inline std::vector<uint8_t> DescriptorSense(const sim::AtaRetRegs& r, bool extend, uint8_t key = 0x01,
                                             uint8_t asc = 0x00, uint8_t ascq = 0x1D)
 {
     return {0x72, key, asc, ascq, 0, 0, 0, 0x0E,

@@ -11,11 +11,11 @@
 namespace {
 
 // WRITE BUFFER to the master: one block out.
-const AtaCmdRegs kWriteBuffer{0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0xA0, 0xE8, 0};
+const sim::AtaCmdRegs kWriteBuffer{0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0xA0, 0xE8, 0};
 // READ VERIFY EXT from LBA 0x0123'4567'89AB, 16 sectors.
-const AtaCmdRegs kVerifyExt{0, 0, 0, 16, 0x67, 0xAB, 0x45, 0x89, 0x01, 0x23, 0xE0, 0x42, 0};
+const sim::AtaCmdRegs kVerifyExt{0, 0, 0, 16, 0x67, 0xAB, 0x45, 0x89, 0x01, 0x23, 0xE0, 0x42, 0};
 
-sim::AtaCommand CommandOf(const AtaCmdRegs& regs)
+sim::AtaCommand CommandOf(const sim::AtaCmdRegs& regs)
 {
     return sim::AtaCommand{regs, sim::CommandTransfer(regs)};
 }
@@ -34,7 +34,7 @@ sat::PassThroughReply Reply(int callError, uint8_t scsiStatus, uint16_t host, ui
 
 TEST(PassThroughReply, RefusalsReadAsAbortedWithTheWrittenRegisters)
 {
-    const AtaRetRegs withRegs{0, 0, 0, 1, 0, 0, 0, 0, 0xA0, 0x00, 0x50, 0};
+    const sim::AtaRetRegs withRegs{0, 0, 0, 1, 0, 0, 0, 0, 0xA0, 0x00, 0x50, 0};
     const struct {
         const char* name;
         sat::PassThroughReply reply;
@@ -63,7 +63,7 @@ TEST(PassThroughReply, RefusalsReadAsAbortedWithTheWrittenRegisters)
 
 TEST(PassThroughReply, TimeoutsLeaveTheDriveBusy)
 {
-    const AtaRetRegs busy{0, 0, 0, 0, 0, 0, 0, 0, 0xA0, 0x00, 0xD0, 0};
+    const sim::AtaRetRegs busy{0, 0, 0, 0, 0, 0, 0, 0, 0xA0, 0x00, 0xD0, 0};
     const struct {
         const char* name;
         sat::PassThroughReply reply;
@@ -81,10 +81,10 @@ TEST(PassThroughReply, TimeoutsLeaveTheDriveBusy)
 TEST(PassThroughReply, ReturnedRegistersAreTheTaskFile)
 {
     // UNC at LBA 0x0123'4567'89B0, descriptor format.
-    const AtaRetRegs returned{0x00, 0x0B, 0x67, 0xB0, 0x45, 0x89, 0x01, 0x23, 0x40, 0x40, 0x51, 0};
+    const sim::AtaRetRegs returned{0x00, 0x0B, 0x67, 0xB0, 0x45, 0x89, 0x01, 0x23, 0x40, 0x40, 0x51, 0};
     const sat::PassThroughReply reply =
         sat_test::CheckCondition(sat_test::DescriptorSense(returned, true, 0x03, 0x11, 0x04));
-    AtaCmdRegs toSlave = kVerifyExt;
+    sim::AtaCmdRegs toSlave = kVerifyExt;
     toSlave.device = 0xF0;
     const sim::AtaCompletion completion = sat::InterpretReply(CommandOf(toSlave), 0, reply).completion;
     EXPECT_FALSE(completion.hangs);
@@ -117,7 +117,7 @@ TEST(PassThroughReply, FixedFormatUpperBytesComeFromTheCommand)
 TEST(PassThroughReply, RegistersCutOffByTheSenseKeepWhatWasWritten)
 {
     // SMART READ LOG aborted, in Linux 6.1's fixed-format sense.
-    const AtaCmdRegs readLog{0, 0xD5, 0, 2, 0, 0x9E, 0, 0x4F, 0, 0xC2, 0x00, 0xB0, 0};
+    const sim::AtaCmdRegs readLog{0, 0xD5, 0, 2, 0, 0x9E, 0, 0x4F, 0, 0xC2, 0x00, 0xB0, 0};
     const std::vector<uint8_t> sense{0x70, 0x00, 0x0B, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x04, 0x41, 0xA0, 0x02,
                                      0x00, 0x00, 0x00, 0x00, 0x00, 0x9E};
     const sat::PassThroughOutcome outcome =
@@ -133,9 +133,9 @@ TEST(PassThroughReply, RegistersCutOffByTheSenseKeepWhatWasWritten)
 
 TEST(PassThroughReply, DataCountsOnlyWhenTheCommandSucceeded)
 {
-    const AtaCmdRegs readTwo{0, 0, 0, 2, 0, 0x10, 0, 0, 0, 0, 0xE0, 0x20, 0};
-    const AtaRetRegs good{0, 2, 0, 0x10, 0, 0, 0, 0, 0xE0, 0x00, 0x50, 0};
-    const AtaRetRegs bad{0, 1, 0, 0x11, 0, 0, 0, 0, 0xE0, 0x40, 0x51, 0};
+    const sim::AtaCmdRegs readTwo{0, 0, 0, 2, 0, 0x10, 0, 0, 0, 0, 0xE0, 0x20, 0};
+    const sim::AtaRetRegs good{0, 2, 0, 0x10, 0, 0, 0, 0, 0xE0, 0x00, 0x50, 0};
+    const sim::AtaRetRegs bad{0, 1, 0, 0x11, 0, 0, 0, 0, 0xE0, 0x40, 0x51, 0};
 
     sat::PassThroughReply whole = sat_test::CheckCondition(sat_test::DescriptorSense(good, false));
     EXPECT_EQ(sat::InterpretReply(CommandOf(readTwo), 1024, whole).dataBytes, 1024u);
@@ -161,7 +161,7 @@ TEST(PassThroughReply, GoodStatusWithoutSenseIsSuccess)
 
 TEST(PassThroughReply, DrqLeftSetAfterTheLastBlockIsKept)
 {
-    const AtaRetRegs drq{0, 0, 0, 1, 0, 0, 0, 0, 0xA0, 0x00, 0x58, 0};
+    const sim::AtaRetRegs drq{0, 0, 0, 1, 0, 0, 0, 0, 0xA0, 0x00, 0x58, 0};
     const sim::AtaCompletion completion =
         sat::InterpretReply(CommandOf(kWriteBuffer), 512, sat_test::CheckCondition(sat_test::DescriptorSense(drq, false)))
             .completion;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ata/ata_regs.h"
 #include "machines/sat/ata_pass_through_cdb.h"
 #include "machines/sat/pass_through_reply.h"
 #include "machines/sat/sat_device.h"
@@ -42,7 +43,7 @@ protected:
 
     uint8_t Status() { return channel.ReadCommandBlock(ata::kRegCommandStatus); }
 
-    void Returns(const AtaRetRegs& regs, bool extend = false)
+    void Returns(const sim::AtaRetRegs& regs, bool extend = false)
     {
         transport.reply = sat_test::CheckCondition(sat_test::DescriptorSense(regs, extend));
     }

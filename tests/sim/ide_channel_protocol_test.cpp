@@ -234,8 +234,8 @@ TEST_F(ChannelTest, DrqLeftAssertedAfterLastBlock) {
     m_host.PollNotBusy();
     m_host.WriteTaskFile(Regs28(ata::kCmdIdentify, 0, 1, 1, 0xA0), false);
     ASSERT_EQ(m_host.PollNotBusy() & ata::kStatusDrq, ata::kStatusDrq);
-    uint32_t block[ata::kDwordsPerSector];
-    m_channel.ReadDataDwords(block, ata::kDwordsPerSector);
+    uint32_t block[::ata::kDwordsPerSector];
+    m_channel.ReadDataDwords(block, ::ata::kDwordsPerSector);
     EXPECT_EQ(m_host.PollNotBusy(), kReady | ata::kStatusDrq);
 }
 

@@ -57,9 +57,9 @@ public:
     HostResult DataIn(const AtaCmdRegs& regs, bool ext) {
         WriteTaskFile(regs, ext);
         HostResult result;
-        std::vector<uint32_t> block(ata::kDwordsPerSector);
+        std::vector<uint32_t> block(::ata::kDwordsPerSector);
         while ((PollNotBusy() & ata::kStatusDrq) != 0 && result.blocks < kMaxBlocks) {
-            m_channel.ReadDataDwords(block.data(), ata::kDwordsPerSector);
+            m_channel.ReadDataDwords(block.data(), ::ata::kDwordsPerSector);
             const auto* bytes = reinterpret_cast<const uint8_t*>(block.data());
             result.data.insert(result.data.end(), bytes, bytes + ata::kSectorBytes);
             ++result.blocks;
@@ -71,11 +71,11 @@ public:
     HostResult DataOut(const AtaCmdRegs& regs, bool ext, const std::vector<uint8_t>& data) {
         WriteTaskFile(regs, ext);
         HostResult result;
-        std::vector<uint32_t> block(ata::kDwordsPerSector);
+        std::vector<uint32_t> block(::ata::kDwordsPerSector);
         while ((PollNotBusy() & ata::kStatusDrq) != 0 &&
                (result.blocks + 1) * ata::kSectorBytes <= data.size()) {
             std::memcpy(block.data(), data.data() + result.blocks * ata::kSectorBytes, ata::kSectorBytes);
-            m_channel.WriteDataDwords(block.data(), ata::kDwordsPerSector);
+            m_channel.WriteDataDwords(block.data(), ::ata::kDwordsPerSector);
             ++result.blocks;
         }
         return Finish(result, ext);

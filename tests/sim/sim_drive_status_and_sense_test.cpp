@@ -104,7 +104,7 @@ TEST_F(StatusAndSenseTest, ErrorInformationReportsTheInitialSenseUntilAMediaComm
     // Successful commands, a reset among them, leave it as it is.
     ASSERT_EQ(m_host.NonData(Regs28(ata::kCmdReadVerify, 0, 1, 0, 0xE0), false).status, kReady);
     m_channel.WriteControl(ata::kDevCtlSrst);
-    m_channel.WriteControl(ata::kDevCtlClear);
+    m_channel.WriteControl(::ata::kDevCtlClear);
     m_host.PollNotBusy();
     EXPECT_EQ(Sense(), initial);
 

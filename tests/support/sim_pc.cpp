@@ -126,7 +126,7 @@ double SimPc::SecondsSince(uint64_t startMicros)
 
 ::testing::AssertionResult Received28(const sim::IdeCommandEvent& event, const Regs28& expected)
 {
-    const AtaCmdRegs& r = event.regs;
+    const sim::AtaCmdRegs& r = event.regs;
     const struct {
         const char* name;
         uint8_t actual;
