@@ -70,9 +70,8 @@ public:
     uint8_t RunQuickTest(uint8_t position);
     uint8_t RunComprehensiveTest(uint8_t position);
     uint8_t RestoreBadBlocks();
-    void DrawTestScreen(uint8_t position, const char* title, uint8_t introRow,
-                        const char* const* labels, uint8_t itemCount, uint8_t firstItemRow,
-                        uint8_t barRow);
+    void DrawTestScreen(uint8_t position, const char* title, uint8_t introRow, const char* const* labels,
+                        uint8_t itemCount, uint8_t firstItemRow, uint8_t barRow);
     void MarkItemRunning(uint8_t row, const char* label);
     void MarkItemDone(uint8_t row, const char* label);
     void PaintProgressCell(uint8_t column, uint8_t row);

@@ -90,38 +90,54 @@ void WriteCountLines(const CHdvx::ConfigurationList& list, uint8_t wide)
 // The refusal of a drive of a family this program does not know.
 void RefuseUnsupportedModel()
 {
-    layout::ExplodeWindow({.x = 13, .y = 11, .w = 54, .h = 8, .background = drawing::kRed,
-                           .frameStyle = kFrameDouble, .frameColour = drawing::kYellow, .shadow = 1,
-                           .titleColour = drawing::kYellow, .title = "ERROR", .stepDelayMs = 10});
-    screen::WriteAt(15, 13, screen::kYellowOnRed,
-                    " Cannot perform test on non-supported KORVANE HDD ");
-    screen::WriteAt(15, 14, screen::kYellowOnRed,
-                    " PLEASE SEARCH FOR A NEW VERSION OF HDVX PROGRAM  ");
-    layout::DrawButton({.x = 35, .y = 16, .faceBackground = drawing::kGreen,
-                        .labelColour = drawing::kBlack, .surfaceColour = drawing::kRed,
-                        .selectedLabelColour = drawing::kYellow, .labelColumn = 38, .label = "OK",
-                        .shadowMode = 1, .selected = 1});
+    layout::ExplodeWindow({.x = 13,
+                           .y = 11,
+                           .w = 54,
+                           .h = 8,
+                           .background = drawing::kRed,
+                           .frameStyle = kFrameDouble,
+                           .frameColour = drawing::kYellow,
+                           .shadow = 1,
+                           .titleColour = drawing::kYellow,
+                           .title = "ERROR",
+                           .stepDelayMs = 10});
+    screen::WriteAt(15, 13, screen::kYellowOnRed, " Cannot perform test on non-supported KORVANE HDD ");
+    screen::WriteAt(15, 14, screen::kYellowOnRed, " PLEASE SEARCH FOR A NEW VERSION OF HDVX PROGRAM  ");
+    layout::DrawButton({.x = 35,
+                        .y = 16,
+                        .faceBackground = drawing::kGreen,
+                        .labelColour = drawing::kBlack,
+                        .surfaceColour = drawing::kRed,
+                        .selectedLabelColour = drawing::kYellow,
+                        .labelColumn = 38,
+                        .label = "OK",
+                        .shadowMode = 1,
+                        .selected = 1});
     screen::WaitEnterOrEsc();
 }
 
 void RefuseWithMessage(const char* message)
 {
-    layout::ShowMessageBox(
-        message, {.animate = 1, .background = drawing::kRed, .textColour = drawing::kWhite,
-                  .frameStyle = kFrameDouble, .frameColour = drawing::kYellow, .shadow = 1,
-                  .buttonSet = kButtonsOk, .buttonBackground = drawing::kGreen,
-                  .buttonLabelColour = drawing::kBlack, .selectedLabelColour = drawing::kYellow,
-                  .titleColour = drawing::kYellow, .title = "ERROR", .edgeStyle = kEdgeNone});
+    layout::ShowMessageBox(message, {.animate = 1,
+                                     .background = drawing::kRed,
+                                     .textColour = drawing::kWhite,
+                                     .frameStyle = kFrameDouble,
+                                     .frameColour = drawing::kYellow,
+                                     .shadow = 1,
+                                     .buttonSet = kButtonsOk,
+                                     .buttonBackground = drawing::kGreen,
+                                     .buttonLabelColour = drawing::kBlack,
+                                     .selectedLabelColour = drawing::kYellow,
+                                     .titleColour = drawing::kYellow,
+                                     .title = "ERROR",
+                                     .edgeStyle = kEdgeNone});
 }
 
 }  // namespace
 
 namespace configlist {
 
-bool HasMakerName(const char* model)
-{
-    return std::strncmp(model, kMakerName, kMakerNameLength) == 0;
-}
+bool HasMakerName(const char* model) { return std::strncmp(model, kMakerName, kMakerNameLength) == 0; }
 
 void WriteEmptyLine(char* line, uint8_t position)
 {
@@ -172,13 +188,26 @@ uint8_t ChooseDrive(const CHdvx::ConfigurationList& list, uint8_t wide)
 {
     const int16_t count = static_cast<int16_t>(list.slotCount);
     const int16_t groupSizes[1] = {count};
-    const int16_t answer = layout::SelectFromList(
-        {.x = 4, .y = 9, .animate = 1, .frameStyle = kFrameNone, .background = drawing::kCyan,
-         .itemColour = drawing::kBlack, .frameColour = drawing::kCyan, .shadow = 0,
-         .title = kListTitle, .titleColour = drawing::kBlue, .items = list.entries,
-         .itemCount = count, .visibleRows = static_cast<int16_t>(4 + 2 * wide), .groupCount = 1,
-         .groupSizes = groupSizes, .highlightBackground = drawing::kLightGrey,
-         .edgeStyle = kEdgeNone, .startRow = 0, .firstKeyFlag = 0, .secondKeyFlag = 0});
+    const int16_t answer = layout::SelectFromList({.x = 4,
+                                                   .y = 9,
+                                                   .animate = 1,
+                                                   .frameStyle = kFrameNone,
+                                                   .background = drawing::kCyan,
+                                                   .itemColour = drawing::kBlack,
+                                                   .frameColour = drawing::kCyan,
+                                                   .shadow = 0,
+                                                   .title = kListTitle,
+                                                   .titleColour = drawing::kBlue,
+                                                   .items = list.entries,
+                                                   .itemCount = count,
+                                                   .visibleRows = static_cast<int16_t>(4 + 2 * wide),
+                                                   .groupCount = 1,
+                                                   .groupSizes = groupSizes,
+                                                   .highlightBackground = drawing::kLightGrey,
+                                                   .edgeStyle = kEdgeNone,
+                                                   .startRow = 0,
+                                                   .firstKeyFlag = 0,
+                                                   .secondKeyFlag = 0});
     return static_cast<uint8_t>(answer);
 }
 
@@ -202,16 +231,31 @@ void CHdvx::ShowConfigurationScreen(const ConfigurationList& list)
     screen::DrawStatusLine();
     DrawKeyHelp();
     const uint8_t wide = m_controllerCount >= 2 ? 1 : 0;
-    layout::DrawWindow({.x = 2, .y = 7, .w = 78, .h = static_cast<uint8_t>(9 + 2 * wide),
-                        .background = drawing::kCyan, .frameStyle = kFrameSingle,
-                        .frameColour = drawing::kBlack, .shadow = 0, .titleColour = drawing::kYellow,
-                        .title = "HDD System Configuration", .edgeStyle = kEdgeNone, .fillMode = 1,
+    layout::DrawWindow({.x = 2,
+                        .y = 7,
+                        .w = 78,
+                        .h = static_cast<uint8_t>(9 + 2 * wide),
+                        .background = drawing::kCyan,
+                        .frameStyle = kFrameSingle,
+                        .frameColour = drawing::kBlack,
+                        .shadow = 0,
+                        .titleColour = drawing::kYellow,
+                        .title = "HDD System Configuration",
+                        .edgeStyle = kEdgeNone,
+                        .fillMode = 1,
                         .patternColour = drawing::kLightGrey});
-    layout::DrawWindow({.x = static_cast<uint8_t>(10 + wide), .y = static_cast<uint8_t>(17 + 2 * wide),
-                        .w = static_cast<uint8_t>(61 - 2 * wide), .h = static_cast<uint8_t>(6 - 2 * wide),
-                        .background = drawing::kGreen, .frameStyle = kFrameNone,
-                        .frameColour = drawing::kYellow, .shadow = 1, .titleColour = drawing::kBlack,
-                        .title = "  ", .edgeStyle = kEdgeNone, .fillMode = 1,
+    layout::DrawWindow({.x = static_cast<uint8_t>(10 + wide),
+                        .y = static_cast<uint8_t>(17 + 2 * wide),
+                        .w = static_cast<uint8_t>(61 - 2 * wide),
+                        .h = static_cast<uint8_t>(6 - 2 * wide),
+                        .background = drawing::kGreen,
+                        .frameStyle = kFrameNone,
+                        .frameColour = drawing::kYellow,
+                        .shadow = 1,
+                        .titleColour = drawing::kBlack,
+                        .title = "  ",
+                        .edgeStyle = kEdgeNone,
+                        .fillMode = 1,
                         .patternColour = drawing::kLightGrey});
     WriteCountLines(list, wide);
 }
@@ -221,8 +265,7 @@ uint8_t CHdvx::ConfirmQuit()
     screen::DrawDesktop(screen::kDesktopAboveStatus);
     screen::DrawStatusLine();
     DrawYesNoHelp();
-    return layout::ShowMessageBox("Are you sure you want to quit?", layout::kQuitQuestion) ==
-           kAnswerYes;
+    return layout::ShowMessageBox("Are you sure you want to quit?", layout::kQuitQuestion) == kAnswerYes;
 }
 
 void CHdvx::RefuseDrive(uint8_t kind)

@@ -182,15 +182,15 @@ void CHdvx::EnterDrive(ConfigurationList& list, uint8_t position, uint8_t presen
         ClearString(drive.model);
         ClearString(drive.serial);
         ClearString(drive.firmware);
-        platform::Observer().DriveFound(observed::DriveFacts(*this, position, platform::ObservedKind::kNoDrive));
+        platform::Observer().DriveFound(
+            observed::DriveFacts(*this, position, platform::ObservedKind::kNoDrive));
         return;
     }
     if (!configlist::HasMakerName(m_model)) {
         drive.kind = configlist::kKindOtherSupplier;
         ++list.otherSupplierCount;
     } else {
-        drive.kind = m_otherSupplier ? configlist::kKindUnsupportedModel
-                                     : configlist::kKindSupported;
+        drive.kind = m_otherSupplier ? configlist::kKindUnsupportedModel : configlist::kKindSupported;
         ++list.makerCount;
     }
     CopyString(drive.model, m_model);

@@ -29,8 +29,7 @@ constexpr const char* kThankYou = "Thank you for using HDVX.\n";
 constexpr const char* kRemoveDiskette =
     "Please remove DOS diskette from the PC and turn the power off.\n";
 constexpr const char* kInsufficientMemory = "Insufficient Memory for HDVX program.\n";
-constexpr const char* kParameterErrorText =
-    "\nParameter Error! Please input correct parameters.\n";
+constexpr const char* kParameterErrorText = "\nParameter Error! Please input correct parameters.\n";
 
 bool IsTextMode(uint8_t mode)
 {
@@ -92,10 +91,7 @@ void PrintClosingMessage(RunMode mode, int result)
 
 }  // namespace
 
-uint8_t IsWindowsRunning()
-{
-    return platform::WindowsCheck();
-}
+uint8_t IsWindowsRunning() { return platform::WindowsCheck(); }
 
 uint8_t CheckVideoMode()
 {

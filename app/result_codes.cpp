@@ -76,9 +76,8 @@ uint8_t CHdvx::FailureDetail(uint8_t stage)
         return resultcode::kOtherFailure;
     }
 
-    const uint8_t postSmartPhase = stage == resultcode::kQuickFailed
-                                       ? run::kPhaseQuickPostSmart
-                                       : run::kPhaseComprehensivePostSmart;
+    const uint8_t postSmartPhase = stage == resultcode::kQuickFailed ? run::kPhaseQuickPostSmart
+                                                                     : run::kPhaseComprehensivePostSmart;
     if (m_phase == postSmartPhase) {
         return m_smartResult == smart::kAttributeAtThreshold ? resultcode::kSmartBelowThreshold
                                                              : resultcode::kPostSmartFailed;

@@ -8,8 +8,8 @@ namespace screen {
 
 void DrawDesktop(uint8_t rows)
 {
-    CDispCtl::DrawWindow(1, 6, 80, rows, drawing::kLightGrey, kFrameNone, 0, 0, 0, nullptr,
-                         kEdgeNone, 0, drawing::kLightBlue);
+    CDispCtl::DrawWindow(1, 6, 80, rows, drawing::kLightGrey, kFrameNone, 0, 0, 0, nullptr, kEdgeNone, 0,
+                         drawing::kLightBlue);
 }
 
 void DrawStatusLine()

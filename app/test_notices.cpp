@@ -27,16 +27,22 @@ constexpr const char* kWarning = "W A R N I N G";
 constexpr const char* kPass = "P A S S";
 
 constexpr const char* kSaveFailureLines[] = {
-    "There was an error in saving the log", "file to the HDD.", "Error Code  : ",
+    "There was an error in saving the log",    "file to the HDD.", "Error Code  : ",
     "Please contact Korvane Customer Service", "for repair.",
 };
 constexpr const char* kQuickFailedLines[] = {
-    "The drive did not pass the QUICK TEST.        ", "An Error was detected on the HDD.",
-    "Error Code  : ", "Please contact Korvane Customer Service", "for repair.",
+    "The drive did not pass the QUICK TEST.        ",
+    "An Error was detected on the HDD.",
+    "Error Code  : ",
+    "Please contact Korvane Customer Service",
+    "for repair.",
 };
 constexpr const char* kComprehensiveFailedLines[] = {
-    "The drive did not pass the COMPREHENSIVE TEST.", "An Error was detected on the HDD.",
-    "Error Code  : ", "Please contact Korvane Customer Service", "for repair.",
+    "The drive did not pass the COMPREHENSIVE TEST.",
+    "An Error was detected on the HDD.",
+    "Error Code  : ",
+    "Please contact Korvane Customer Service",
+    "for repair.",
 };
 constexpr const char* kQuickBadBlockLines[] = {
     "A few Bad Blocks were detected during QUICK TEST.    ",
@@ -55,12 +61,15 @@ constexpr const char* kComprehensiveBadBlockLines[] = {
     "Do you want to proceed ?",
 };
 constexpr const char* kRestorationDeclinedLines[] = {
-    "It is recommended to reinstall the system.", "The HDD will be usable after reinstallation",
-    "of the system.", "If you wish to repair the HDD, please contact",
+    "It is recommended to reinstall the system.",
+    "The HDD will be usable after reinstallation",
+    "of the system.",
+    "If you wish to repair the HDD, please contact",
     "the Korvane Customer Service.",
 };
 constexpr const char* kNotRestoredLines[] = {
-    "Some Bad Blocks were not successfully restored.", "Please contact Korvane Customer Service",
+    "Some Bad Blocks were not successfully restored.",
+    "Please contact Korvane Customer Service",
     "for repair.",
 };
 constexpr const char* kOfferPassedLines[] = {
@@ -84,24 +93,32 @@ static_assert(std::size(kOfferPassedLines) == std::size(kOfferRestoredLines));
 constexpr std::size_t kEstimateLine = 4;
 constexpr int kEstimateRoom = 3;
 constexpr const char* kQuickOnlyRestoredLines[] = {
-    "Only the QUICK TEST was performed for this HDD.", "No Error was detected on the HDD.",
+    "Only the QUICK TEST was performed for this HDD.",
+    "No Error was detected on the HDD.",
 };
 constexpr const char* kQuickOnlyLines[] = {
-    "The drive passed the QUICK TEST.", "Only the QUICK TEST was performed for this HDD.",
+    "The drive passed the QUICK TEST.",
+    "Only the QUICK TEST was performed for this HDD.",
     "No Error was detected on the HDD.",
 };
 constexpr const char* kComprehensiveRestoredLines[] = {
     "All of the Bad Blocks were successfully restored.",
-    "Both the QUICK TEST and COMPREHENSIVE TEST have", "finished successfully.",
+    "Both the QUICK TEST and COMPREHENSIVE TEST have",
+    "finished successfully.",
     "You can now use your ",
 };
 constexpr const char* kComprehensivePassedRestoredLines[] = {
-    "The drive passed the COMPREHENSIVE TEST.", "Both the QUICK TEST and COMPREHENSIVE TEST have",
-    "finished successfully.", "You can now use your ",
+    "The drive passed the COMPREHENSIVE TEST.",
+    "Both the QUICK TEST and COMPREHENSIVE TEST have",
+    "finished successfully.",
+    "You can now use your ",
 };
 constexpr const char* kComprehensivePassedLines[] = {
-    "The drive passed the COMPREHENSIVE TEST.", "Both the QUICK TEST and COMPREHENSIVE TEST have",
-    "finished successfully.", "No Error was detected on the HDD.", "You can now use your ",
+    "The drive passed the COMPREHENSIVE TEST.",
+    "Both the QUICK TEST and COMPREHENSIVE TEST have",
+    "finished successfully.",
+    "No Error was detected on the HDD.",
+    "You can now use your ",
 };
 
 template <std::size_t N>
@@ -132,12 +149,12 @@ constexpr NoticeLayout kNotices[] = {
     Layout(notice::kQuickOnly, kPass, drawing::kGreen, kQuickOnlyLines, kOk, Detail::kNone, 0),
     Layout(notice::kComprehensiveFailed, kFail, drawing::kRed, kComprehensiveFailedLines, kOk,
            Detail::kCode, 12),
-    Layout(notice::kComprehensiveBadBlocks, kWarning, drawing::kDarkGrey, kComprehensiveBadBlockLines, kYesNo,
-           Detail::kCode, 11),
+    Layout(notice::kComprehensiveBadBlocks, kWarning, drawing::kDarkGrey, kComprehensiveBadBlockLines,
+           kYesNo, Detail::kCode, 11),
     Layout(notice::kComprehensiveRestored, kPass, drawing::kGreen, kComprehensiveRestoredLines, kOk,
            Detail::kModel, 13),
-    Layout(notice::kComprehensivePassedRestored, kPass, drawing::kGreen, kComprehensivePassedRestoredLines, kOk,
-           Detail::kModel, 13),
+    Layout(notice::kComprehensivePassedRestored, kPass, drawing::kGreen,
+           kComprehensivePassedRestoredLines, kOk, Detail::kModel, 13),
     Layout(notice::kComprehensivePassed, kPass, drawing::kGreen, kComprehensivePassedLines, kOk,
            Detail::kModel, 14),
 };

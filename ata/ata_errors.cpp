@@ -26,12 +26,9 @@ struct RegisterText {
 
 // Matched against the whole register: a combination of bits is not one of these.
 constexpr RegisterText kRegisterTexts[] = {
-    {ata::kErrorAmnf, "Addr Mark Not Found"},
-    {ata::kErrorTrack0NotFound, "Track 0 Not Found"},
-    {ata::kErrorAbrt, "Aborted Command"},
-    {ata::kErrorIdnf, "ID Not Found"},
-    {ata::kErrorUnc, "Uncorrectable Error"},
-    {ata::kErrorBbk, "CRC Error Occured"},
+    {ata::kErrorAmnf, "Addr Mark Not Found"}, {ata::kErrorTrack0NotFound, "Track 0 Not Found"},
+    {ata::kErrorAbrt, "Aborted Command"},     {ata::kErrorIdnf, "ID Not Found"},
+    {ata::kErrorUnc, "Uncorrectable Error"},  {ata::kErrorBbk, "CRC Error Occured"},
 };
 
 const char* DeviceErrorText(uint8_t errorRegister)

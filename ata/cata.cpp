@@ -76,8 +76,8 @@ void CAta::SelectDrive(uint8_t position)
     m_altStatusPort = control;
 }
 
-void CAta::SetRegs28(uint8_t feature, uint8_t count, uint8_t lbaLow, uint8_t lbaMid,
-                     uint8_t lbaHigh, uint8_t device, uint8_t command)
+void CAta::SetRegs28(uint8_t feature, uint8_t count, uint8_t lbaLow, uint8_t lbaMid, uint8_t lbaHigh,
+                     uint8_t device, uint8_t command)
 {
     m_cmdRegs.feature = feature;
     m_cmdRegs.count = count;
@@ -88,9 +88,9 @@ void CAta::SetRegs28(uint8_t feature, uint8_t count, uint8_t lbaLow, uint8_t lba
     m_cmdRegs.command = command;
 }
 
-void CAta::SetRegs48(uint8_t feature, uint8_t featureHob, uint8_t count, uint8_t countHob,
-                     uint8_t lba0, uint8_t lba1, uint8_t lba2, uint8_t lba3, uint8_t lba4,
-                     uint8_t lba5, uint8_t device, uint8_t command)
+void CAta::SetRegs48(uint8_t feature, uint8_t featureHob, uint8_t count, uint8_t countHob, uint8_t lba0,
+                     uint8_t lba1, uint8_t lba2, uint8_t lba3, uint8_t lba4, uint8_t lba5,
+                     uint8_t device, uint8_t command)
 {
     SetRegs28(feature, count, lba0, lba1, lba2, device, command);
     m_cmdRegs.featureHob = featureHob;
@@ -254,10 +254,7 @@ void CAta::WriteDevCtl(uint8_t value)
     platform::OutByte(m_devCtlPort, value);
 }
 
-void CAta::ClearErrorText()
-{
-    std::memset(m_errorText, 0, sizeof m_errorText);
-}
+void CAta::ClearErrorText() { std::memset(m_errorText, 0, sizeof m_errorText); }
 
 // The transfer buffers come from the heap, whose blocks are aligned for any
 // type, and every block starts at a multiple of 512 bytes.

@@ -20,11 +20,11 @@ public:
     uint16_t ScanControllers();
     void SelectDrive(uint8_t position);
 
-    void SetRegs28(uint8_t feature, uint8_t count, uint8_t lbaLow, uint8_t lbaMid,
-                   uint8_t lbaHigh, uint8_t device, uint8_t command);
-    void SetRegs48(uint8_t feature, uint8_t featureHob, uint8_t count, uint8_t countHob,
-                   uint8_t lba0, uint8_t lba1, uint8_t lba2, uint8_t lba3, uint8_t lba4,
-                   uint8_t lba5, uint8_t device, uint8_t command);
+    void SetRegs28(uint8_t feature, uint8_t count, uint8_t lbaLow, uint8_t lbaMid, uint8_t lbaHigh,
+                   uint8_t device, uint8_t command);
+    void SetRegs48(uint8_t feature, uint8_t featureHob, uint8_t count, uint8_t countHob, uint8_t lba0,
+                   uint8_t lba1, uint8_t lba2, uint8_t lba3, uint8_t lba4, uint8_t lba5, uint8_t device,
+                   uint8_t command);
     uint8_t Exec28(AtaCmdRegs regs, AtaProtocol protocol);
     uint8_t Exec48(AtaCmdRegs regs, AtaProtocol protocol);
 

@@ -11,8 +11,8 @@ ControllerEntry g_controllers[ata::kMaxControllers];
 namespace {
 
 constexpr uint32_t kSearchOrder[] = {
-    ata::kClassIdeCompat,  ata::kClassIdeCompatMaster, ata::kClassIdeProgrammable,
-    ata::kClassIdeNative,  ata::kClassSataAhci,        ata::kClassRaid,
+    ata::kClassIdeCompat,      ata::kClassIdeCompatMaster, ata::kClassIdeProgrammable,
+    ata::kClassIdeNative,      ata::kClassSataAhci,        ata::kClassRaid,
     ata::kClassOtherStorage01, ata::kClassOtherStorage00,
 };
 

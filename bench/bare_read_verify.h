@@ -44,8 +44,9 @@ bool BareReadVerify(Ports& io, const ChannelPorts& at, uint32_t lba, uint8_t cou
     if (io.In8(reg(ata::kRegCommandStatus)) & ata::kStatusErr) {
         return false;
     }
-    for (const uint16_t offset : {ata::kRegCommandStatus, ata::kRegDevice, ata::kRegLbaHigh, ata::kRegLbaMid,
-                                  ata::kRegLbaLow, ata::kRegCount, ata::kRegFeatureError}) {
+    for (const uint16_t offset :
+         {ata::kRegCommandStatus, ata::kRegDevice, ata::kRegLbaHigh, ata::kRegLbaMid, ata::kRegLbaLow,
+          ata::kRegCount, ata::kRegFeatureError}) {
         io.In8(reg(offset));
     }
     io.In8(at.controlPort);

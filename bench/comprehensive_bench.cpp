@@ -92,16 +92,17 @@ public:
     explicit BenchPc(uint64_t sectors)
         : machine(OneDriveMachine(sectors)),
           recorder(machine),
-          console(consoles::KeyFeed{
-                      .peek = [] { return std::optional<uint16_t>{}; },
-                      .take = [] {},
-                      .await = [] { return false; },
-                      .activity = [this] { return machine.CommandCount(); },
-                  },
-                  [](uint32_t) {},
-                  [](const std::string& where) {
-                      std::fprintf(stderr, "benchmark waits for a key at %s\n", where.c_str());
-                  })
+          console(
+              consoles::KeyFeed{
+                  .peek = [] { return std::optional<uint16_t>{}; },
+                  .take = [] {},
+                  .await = [] { return false; },
+                  .activity = [this] { return machine.CommandCount(); },
+              },
+              [](uint32_t) {},
+              [](const std::string& where) {
+                  std::fprintf(stderr, "benchmark waits for a key at %s\n", where.c_str());
+              })
     {
         platform::Install(&machine, &console);
         app.m_driveTable = table;
@@ -192,7 +193,8 @@ PairRun RunPair(const BenchDrive& drive)
     run.times.floorSeconds = Seconds(Clock::now() - floorStart);
     run.replayedCommands = pc.machine.CommandCount() - replayBefore;
 
-    const std::vector<bench::PortAccess> settles(run.settlesPerCommand, {bench::PortAccess::kSettle, 0, 0});
+    const std::vector<bench::PortAccess> settles(run.settlesPerCommand,
+                                                 {bench::PortAccess::kSettle, 0, 0});
     const Clock::time_point settleStart = Clock::now();
     bench::Replay(settles, run.scanCommands);
     run.times.settleSeconds = Seconds(Clock::now() - settleStart);
@@ -224,20 +226,20 @@ DriveResult MeasureDrive(const BenchDrive& drive, int pairs)
 void Report(const BenchDrive& drive, int pairs, const DriveResult& r)
 {
     const PairRun& run = r.last;
-    std::printf("%-5s %llu sectors, %s: COMPREHENSIVE TEST %s, %llu ATA commands; %d pairs, "
-                "median (min-max):\n",
-                drive.name, static_cast<unsigned long long>(drive.sectors),
-                run.lba48 ? "48-bit" : "28-bit", r.passed ? "passed" : "FAILED",
-                static_cast<unsigned long long>(run.commands), pairs);
+    std::printf(
+        "%-5s %llu sectors, %s: COMPREHENSIVE TEST %s, %llu ATA commands; %d pairs, "
+        "median (min-max):\n",
+        drive.name, static_cast<unsigned long long>(drive.sectors), run.lba48 ? "48-bit" : "28-bit",
+        r.passed ? "passed" : "FAILED", static_cast<unsigned long long>(run.commands), pairs);
     std::printf("%-5s   HDVX %s s, %.0f commands/s\n", drive.name,
                 bench::MedianAndSpread(r.summary.hdvxSeconds, "%.3f").c_str(),
                 run.commands / r.summary.hdvxSeconds.median);
-    std::printf("%-5s   floor %s s: %zu port accesses and %zu settling loop of one READ VERIFY, "
-                "replayed %llu times; the settling loops alone %s s\n",
-                drive.name, bench::MedianAndSpread(r.summary.floorSeconds, "%.3f").c_str(),
-                run.accessesPerCommand, run.settlesPerCommand,
-                static_cast<unsigned long long>(run.scanCommands),
-                bench::MedianAndSpread(r.summary.settleSeconds, "%.3f").c_str());
+    std::printf(
+        "%-5s   floor %s s: %zu port accesses and %zu settling loop of one READ VERIFY, "
+        "replayed %llu times; the settling loops alone %s s\n",
+        drive.name, bench::MedianAndSpread(r.summary.floorSeconds, "%.3f").c_str(),
+        run.accessesPerCommand, run.settlesPerCommand, static_cast<unsigned long long>(run.scanCommands),
+        bench::MedianAndSpread(r.summary.settleSeconds, "%.3f").c_str());
     if (!r.replayMatched) {
         std::printf("%-5s   warning: a replay executed %llu commands, not %llu\n", drive.name,
                     static_cast<unsigned long long>(run.replayedCommands),
@@ -256,7 +258,8 @@ struct Options {
 
 [[noreturn]] void Usage()
 {
-    std::fprintf(stderr, "usage: hdvx_bench_comprehensive [--pairs N] [--drive \"80 GB\"|\"2 TB\"]...\n");
+    std::fprintf(stderr,
+                 "usage: hdvx_bench_comprehensive [--pairs N] [--drive \"80 GB\"|\"2 TB\"]...\n");
     std::exit(2);
 }
 

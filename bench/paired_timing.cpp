@@ -32,7 +32,8 @@ PairSummary Summarize(const std::vector<TimedPair>& pairs)
         settle.push_back(pair.settleSeconds);
         ratioToAccesses.push_back(pair.hdvxSeconds / (pair.floorSeconds - pair.settleSeconds));
     }
-    return {SpreadOf(hdvx), SpreadOf(floor), SpreadOf(ratio), SpreadOf(settle), SpreadOf(ratioToAccesses)};
+    return {SpreadOf(hdvx), SpreadOf(floor), SpreadOf(ratio), SpreadOf(settle),
+            SpreadOf(ratioToAccesses)};
 }
 
 std::string MedianAndSpread(const Spread& spread, const char* format)

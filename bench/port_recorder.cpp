@@ -87,15 +87,33 @@ void Replay(const std::vector<PortAccess>& accesses, uint64_t times)
     for (uint64_t i = 0; i < times; ++i) {
         for (const PortAccess& a : accesses) {
             switch (a.kind) {
-            case PortAccess::kIn8: sink += platform::InByte(a.port); break;
-            case PortAccess::kIn16: sink += platform::InWord(a.port); break;
-            case PortAccess::kIn32: sink += platform::InDword(a.port); break;
-            case PortAccess::kOut8: platform::OutByte(a.port, static_cast<uint8_t>(a.value)); break;
-            case PortAccess::kOut16: platform::OutWord(a.port, static_cast<uint16_t>(a.value)); break;
-            case PortAccess::kOut32: platform::OutDword(a.port, a.value); break;
-            case PortAccess::kIns: platform::InsDwords(a.port, scratch, a.value); break;
-            case PortAccess::kOuts: platform::OutsDwords(a.port, scratch, a.value); break;
-            case PortAccess::kSettle: ata::CountSelectSettle(); break;
+            case PortAccess::kIn8:
+                sink += platform::InByte(a.port);
+                break;
+            case PortAccess::kIn16:
+                sink += platform::InWord(a.port);
+                break;
+            case PortAccess::kIn32:
+                sink += platform::InDword(a.port);
+                break;
+            case PortAccess::kOut8:
+                platform::OutByte(a.port, static_cast<uint8_t>(a.value));
+                break;
+            case PortAccess::kOut16:
+                platform::OutWord(a.port, static_cast<uint16_t>(a.value));
+                break;
+            case PortAccess::kOut32:
+                platform::OutDword(a.port, a.value);
+                break;
+            case PortAccess::kIns:
+                platform::InsDwords(a.port, scratch, a.value);
+                break;
+            case PortAccess::kOuts:
+                platform::OutsDwords(a.port, scratch, a.value);
+                break;
+            case PortAccess::kSettle:
+                ata::CountSelectSettle();
+                break;
             }
         }
     }

@@ -68,8 +68,9 @@ struct RecordedPorts {
 class GuestPc {
 public:
     GuestPc()
-        : console(machine.PortAccesses(), [](uint32_t) {},
-                  [](const std::string& where) { Fail("the scan waits for a key at " + where); })
+        : console(
+              machine.PortAccesses(), [](uint32_t) {},
+              [](const std::string& where) { Fail("the scan waits for a key at " + where); })
     {
         platform::Install(&machine, &console);
         app.m_driveTable = table;
@@ -175,14 +176,17 @@ int main(int argc, char** argv)
     if (!pc.BareLoopMatches(accesses)) {
         Fail("the bare loop's port accesses differ from HDVX's");
     }
-    std::printf("drive: %u sectors, %llu READ VERIFY commands of the all-area scan, %zu port accesses each "
-                "(HDVX's and the bare loop's the same)\n",
-                pc.app.m_capacity, static_cast<unsigned long long>(pc.Commands()), accesses);
+    std::printf(
+        "drive: %u sectors, %llu READ VERIFY commands of the all-area scan, %zu port accesses each "
+        "(HDVX's and the bare loop's the same)\n",
+        pc.app.m_capacity, static_cast<unsigned long long>(pc.Commands()), accesses);
     timespec coarse{};
     clock_getres(CLOCK_MONOTONIC_COARSE, &coarse);
-    std::printf("BIOS tick count: %.0f ns a read, from the %s monotonic clock (the coarse one's resolution %.3f ms)\n",
-                pc.TickReadNanos(), linuxpc::TickClock().Coarse() ? "coarse" : "precise",
-                static_cast<double>(coarse.tv_sec) * 1e3 + static_cast<double>(coarse.tv_nsec) / 1e6);
+    std::printf(
+        "BIOS tick count: %.0f ns a read, from the %s monotonic clock (the coarse one's resolution %.3f "
+        "ms)\n",
+        pc.TickReadNanos(), linuxpc::TickClock().Coarse() ? "coarse" : "precise",
+        static_cast<double>(coarse.tv_sec) * 1e3 + static_cast<double>(coarse.tv_nsec) / 1e6);
 
     std::vector<bench::TimedPair> times;
     for (int i = 0; i < pairs; ++i) {
@@ -196,7 +200,8 @@ int main(int argc, char** argv)
     const double perCommand = 1e6 / static_cast<double>(pc.Commands());
     std::printf("%d pairs, median (min-max):\n", pairs);
     std::printf("  HDVX's scan %s s, %.2f us a command\n",
-                bench::MedianAndSpread(summary.hdvxSeconds, "%.3f").c_str(), summary.hdvxSeconds.median * perCommand);
+                bench::MedianAndSpread(summary.hdvxSeconds, "%.3f").c_str(),
+                summary.hdvxSeconds.median * perCommand);
     std::printf("  bare loop %s s, %.2f us a command; of it the settling loops %s s\n",
                 bench::MedianAndSpread(summary.floorSeconds, "%.3f").c_str(),
                 summary.floorSeconds.median * perCommand,

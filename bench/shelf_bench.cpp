@@ -47,7 +47,8 @@ pid_t StartProgram(const std::vector<std::string>& words)
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
-        if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen("/dev/null", "w", stderr) == nullptr ||
+        if (std::freopen("/dev/null", "w", stdout) == nullptr ||
+            std::freopen("/dev/null", "w", stderr) == nullptr ||
             std::freopen("/dev/null", "r", stdin) == nullptr) {
             _exit(127);
         }
@@ -96,7 +97,8 @@ void KeepBest(Measure& best, const Measure& measure, bool first)
 void Print(const char* what, const Measure& measure)
 {
     std::printf("%-28s %8.3f s  exit %3d  largest process %6ld KiB (%s 16 MiB)\n", what, measure.seconds,
-                measure.status, measure.maxResidentKiB, measure.maxResidentKiB < kMemoryGoalKiB ? "under" : "OVER");
+                measure.status, measure.maxResidentKiB,
+                measure.maxResidentKiB < kMemoryGoalKiB ? "under" : "OVER");
 }
 
 }  // namespace
@@ -125,8 +127,10 @@ int main()
     Print("one drive alone", alone);
     Print("sixteen separate runs at once", separate);
     Print("sixteen drives with --each", together);
-    std::printf("this host: sixteen separate runs take %.2f x one alone; --each takes %.2f x the separate runs\n",
-                separate.seconds / alone.seconds, together.seconds / separate.seconds);
+    std::printf(
+        "this host: sixteen separate runs take %.2f x one alone; --each takes %.2f x the separate "
+        "runs\n",
+        separate.seconds / alone.seconds, together.seconds / separate.seconds);
     std::printf("ratio %.2f (goal at most 1.5)\n", together.seconds / alone.seconds);
     return 0;
 }

@@ -20,13 +20,20 @@ struct KeyCodeWord {
 };
 
 constexpr KeyCodeWord kKeyCodes[] = {
-    {KEY_LEFT, platform::kWordLeft},   {KEY_RIGHT, platform::kWordRight},
-    {KEY_UP, platform::kWordUp},       {KEY_DOWN, platform::kWordDown},
-    {KEY_PPAGE, platform::kWordPgUp},  {KEY_NPAGE, platform::kWordPgDn},
-    {KEY_HOME, platform::kWordHome},   {KEY_END, platform::kWordEnd},
-    {KEY_IC, platform::kWordInsert},   {KEY_DC, platform::kWordDelete},
-    {KEY_BTAB, platform::kWordBackTab}, {KEY_ENTER, platform::kWordEnter},
-    {KEY_BACKSPACE, platform::kWordBackspace}, {KEY_F(11), platform::kWordF11},
+    {KEY_LEFT, platform::kWordLeft},
+    {KEY_RIGHT, platform::kWordRight},
+    {KEY_UP, platform::kWordUp},
+    {KEY_DOWN, platform::kWordDown},
+    {KEY_PPAGE, platform::kWordPgUp},
+    {KEY_NPAGE, platform::kWordPgDn},
+    {KEY_HOME, platform::kWordHome},
+    {KEY_END, platform::kWordEnd},
+    {KEY_IC, platform::kWordInsert},
+    {KEY_DC, platform::kWordDelete},
+    {KEY_BTAB, platform::kWordBackTab},
+    {KEY_ENTER, platform::kWordEnter},
+    {KEY_BACKSPACE, platform::kWordBackspace},
+    {KEY_F(11), platform::kWordF11},
     {KEY_F(12), platform::kWordF12},
 };
 

@@ -27,7 +27,8 @@ HeadlessConsole::HeadlessConsole(KeyFeed keys, DelayHandler delay, OutOfKeysHand
     }
 }
 
-HeadlessConsole::HeadlessConsole(const uint64_t& activityCount, DelayHandler delay, OutOfKeysHandler outOfKeys)
+HeadlessConsole::HeadlessConsole(const uint64_t& activityCount, DelayHandler delay,
+                                 OutOfKeysHandler outOfKeys)
     : HeadlessConsole(KeyFeed{}, std::move(delay), std::move(outOfKeys))
 {
     m_keylessActivity = &activityCount;

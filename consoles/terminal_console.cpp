@@ -207,8 +207,8 @@ void BlockSentSignals()
 void ShowSizeMessage()
 {
     werase(stdscr);
-    mvwprintw(stdscr, 0, 0, "HDVX needs a terminal of at least %d x %d; this one is %d x %d.",
-              kColumns, kRows, COLS, LINES);
+    mvwprintw(stdscr, 0, 0, "HDVX needs a terminal of at least %d x %d; this one is %d x %d.", kColumns,
+              kRows, COLS, LINES);
     mvwprintw(stdscr, 1, 0, "Enlarge the window to go on (ESC quits).");
     wrefresh(stdscr);
 }
@@ -232,8 +232,8 @@ bool TerminalConsole::Open()
     g_screen = newterm(nullptr, stdout, stdin);
     if (g_screen == nullptr) {
         const char* term = std::getenv("TERM");
-        m_failure = std::string("the terminal type \"") + (term != nullptr ? term : "") +
-                    "\" is unknown";
+        m_failure =
+            std::string("the terminal type \"") + (term != nullptr ? term : "") + "\" is unknown";
         return false;
     }
     m_open = true;
@@ -273,8 +273,10 @@ void TerminalConsole::ChooseNarrowGlyphs()
     const std::string letters = LineDrawingLetters();
     for (int code = 0; code < 256; ++code) {
         const NarrowGlyph glyph = Cp437ToNarrow(static_cast<uint8_t>(code));
-        const bool shown = glyph.lineDrawing != 0 && letters.find(glyph.lineDrawing) != std::string::npos;
-        m_narrowGlyphs[code] = shown ? NCURSES_ACS(glyph.lineDrawing) : static_cast<chtype>(glyph.standIn);
+        const bool shown =
+            glyph.lineDrawing != 0 && letters.find(glyph.lineDrawing) != std::string::npos;
+        m_narrowGlyphs[code] =
+            shown ? NCURSES_ACS(glyph.lineDrawing) : static_cast<chtype>(glyph.standIn);
     }
 }
 
@@ -424,7 +426,8 @@ void TerminalConsole::DrawCell(int column, int row)
         pair = static_cast<short>(background * kBaseColours + base);
     }
     if (m_narrow) {
-        const chtype glyph = blank ? static_cast<chtype>(' ') : static_cast<chtype>(m_narrowGlyphs[code]);
+        const chtype glyph =
+            blank ? static_cast<chtype>(' ') : static_cast<chtype>(m_narrowGlyphs[code]);
         const char text[2] = {static_cast<char>(glyph & A_CHARTEXT), '\0'};
         m_writer.PutCell(row, column, text, attrs | (glyph & A_ALTCHARSET), pair);
         return;
@@ -507,7 +510,8 @@ void TerminalConsole::Paint()
     while (!m_stopPainting) {
         const int64_t waitMs = m_lastDrawMs + kPaintIntervalMs - MonotonicMs();
         if (waitMs > 0) {
-            m_painterWake.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return m_stopPainting; });
+            m_painterWake.wait_for(lock, std::chrono::milliseconds(waitMs),
+                                   [this] { return m_stopPainting; });
         } else {
             DrawChanges();
         }
@@ -529,8 +533,7 @@ void TerminalConsole::TakeInput(int timeoutMs)
             DrawChanges();
             continue;
         }
-        const std::optional<uint16_t> word =
-            BiosKeyWord(static_cast<int>(key), kind == KEY_CODE_YES);
+        const std::optional<uint16_t> word = BiosKeyWord(static_cast<int>(key), kind == KEY_CODE_YES);
         if (word) {
             m_keys.push_back(*word);
             wtimeout(stdscr, 0);

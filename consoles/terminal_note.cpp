@@ -22,7 +22,10 @@ const char* Capability(const char* name)
     return value == nullptr || value == reinterpret_cast<char*>(-1) ? nullptr : value;
 }
 
-bool HasStatusLine() { return tigetflag("hs") > 0 && Capability("tsl") != nullptr && Capability("fsl") != nullptr; }
+bool HasStatusLine()
+{
+    return tigetflag("hs") > 0 && Capability("tsl") != nullptr && Capability("fsl") != nullptr;
+}
 
 void DrawBelowScreen(const std::string& note)
 {

@@ -24,8 +24,7 @@ void CHdvx::StampClock(uint8_t slot)
 {
     const platform::RtcDateBcd date = platform::ReadRtcDate();
     const platform::RtcTimeBcd time = platform::ReadRtcTime();
-    const RtcDate stampDate{date.day, date.month,
-                            static_cast<uint16_t>(date.century << 8 | date.year)};
+    const RtcDate stampDate{date.day, date.month, static_cast<uint16_t>(date.century << 8 | date.year)};
     const RtcTime stampTime{time.hours, time.minutes, time.seconds};
     switch (slot) {
     case run::kSlotStart:
@@ -54,8 +53,8 @@ uint8_t CHdvx::FromBcd(uint8_t value)
 // two conversions never differ by a time-zone or daylight-saving change.
 int32_t CHdvx::ClockToSeconds(RtcDate date, RtcTime time)
 {
-    const int64_t year = 100 * FromBcd(static_cast<uint8_t>(date.year >> 8)) +
-                         FromBcd(static_cast<uint8_t>(date.year));
+    const int64_t year =
+        100 * FromBcd(static_cast<uint8_t>(date.year >> 8)) + FromBcd(static_cast<uint8_t>(date.year));
     const int64_t days = DaysFromCivil(year, FromBcd(date.month), FromBcd(date.day));
     const int64_t seconds = days * kSecondsPerDay + FromBcd(time.hours) * 3600 +
                             FromBcd(time.minutes) * 60 + FromBcd(time.seconds);

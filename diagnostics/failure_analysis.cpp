@@ -93,10 +93,7 @@ RegSnapshot CHdvx::TakeSnapshot(SnapshotKind kind)
     return snapshot;
 }
 
-uint32_t CHdvx::FailedLba()
-{
-    return SnapshotLba(TakeSnapshot(kSnapshotReturned), m_lba48);
-}
+uint32_t CHdvx::FailedLba() { return SnapshotLba(TakeSnapshot(kSnapshotReturned), m_lba48); }
 
 // One bad sector met again within the same test (a random read over a
 // block a scan kept, an inner scan overlapping the outer one on a small
@@ -105,8 +102,8 @@ uint32_t CHdvx::FailedLba()
 bool CHdvx::KeptInThisTest(const RegSnapshot& returned)
 {
     const uint32_t lba = SnapshotLba(returned, m_lba48);
-    const auto first = static_cast<uint8_t>(
-        m_snapshotCount >= m_badBlockCount ? m_snapshotCount - m_badBlockCount : 0);
+    const auto first =
+        static_cast<uint8_t>(m_snapshotCount >= m_badBlockCount ? m_snapshotCount - m_badBlockCount : 0);
     for (uint8_t i = first; i < m_snapshotCount && i < diag::kBadBlockListSize; ++i) {
         if (SnapshotLba(m_returnedRegs[i], m_lba48) == lba) return true;
     }

@@ -8,10 +8,7 @@ constexpr uint8_t kLbaDevice = 0xE0;
 constexpr uint8_t kPlainDevice = 0xA0;
 constexpr uint8_t kLba28HighNibble = 0x0F;
 
-constexpr uint8_t ByteOf(uint32_t value, unsigned shift)
-{
-    return static_cast<uint8_t>(value >> shift);
-}
+constexpr uint8_t ByteOf(uint32_t value, unsigned shift) { return static_cast<uint8_t>(value >> shift); }
 
 }  // namespace
 
@@ -19,8 +16,8 @@ void CHdvx::SetLbaCommand(uint8_t command, uint32_t lba, uint16_t count)
 {
     const uint8_t countLow = ByteOf(count, 0);
     if (m_lba48) {
-        SetRegs48(0, 0, countLow, ByteOf(count, 8), ByteOf(lba, 0), ByteOf(lba, 8),
-                  ByteOf(lba, 16), ByteOf(lba, 24), 0, 0, kLbaDevice, command);
+        SetRegs48(0, 0, countLow, ByteOf(count, 8), ByteOf(lba, 0), ByteOf(lba, 8), ByteOf(lba, 16),
+                  ByteOf(lba, 24), 0, 0, kLbaDevice, command);
         return;
     }
     const uint8_t device = static_cast<uint8_t>(kLbaDevice | (ByteOf(lba, 24) & kLba28HighNibble));

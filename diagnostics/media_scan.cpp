@@ -34,8 +34,14 @@ class ScanProgress {
 public:
     ScanProgress(CHdvx& app, uint8_t row, uint8_t column, uint8_t cells, uint32_t baseMegabytes,
                  uint32_t step, uint32_t limit)
-        : m_app(app), m_row(row), m_column(column), m_cells(cells), m_base(baseMegabytes),
-          m_step(step), m_limit(limit), m_next(step)
+        : m_app(app),
+          m_row(row),
+          m_column(column),
+          m_cells(cells),
+          m_base(baseMegabytes),
+          m_step(step),
+          m_limit(limit),
+          m_next(step)
     {
     }
 
@@ -106,10 +112,10 @@ uint8_t RunScan(CHdvx& app, const ScanSetting& setting, ScanProgress& progress)
 // On a drive smaller than the outer area the scan covers the whole drive.
 uint8_t CHdvx::ScanOuterArea()
 {
-    const ScanSetting setting{0, std::min(kOuterAreaSectors, m_capacity),
-                              PollPoint::kBeforeCommand, run::kPhaseOuterScan};
-    ScanProgress progress(*this, diag::kQuickBarRow, diag::kOuterFirstColumn,
-                          diag::kCellsPerQuickPhase, 0, kOuterStepMegabytes, UINT32_MAX);
+    const ScanSetting setting{0, std::min(kOuterAreaSectors, m_capacity), PollPoint::kBeforeCommand,
+                              run::kPhaseOuterScan};
+    ScanProgress progress(*this, diag::kQuickBarRow, diag::kOuterFirstColumn, diag::kCellsPerQuickPhase,
+                          0, kOuterStepMegabytes, UINT32_MAX);
     return RunScan(*this, setting, progress);
 }
 
@@ -117,11 +123,9 @@ uint8_t CHdvx::ScanOuterArea()
 uint8_t CHdvx::ScanInnerArea()
 {
     const uint32_t first = m_capacity > kInnerAreaSectors ? m_capacity - kInnerAreaSectors : 0;
-    const ScanSetting setting{first, m_capacity, PollPoint::kBeforeCommand,
-                              run::kPhaseInnerScan};
-    ScanProgress progress(*this, diag::kQuickBarRow, diag::kInnerFirstColumn,
-                          diag::kCellsPerQuickPhase, ProgressMegabytes(first),
-                          kInnerStepMegabytes, UINT32_MAX);
+    const ScanSetting setting{first, m_capacity, PollPoint::kBeforeCommand, run::kPhaseInnerScan};
+    ScanProgress progress(*this, diag::kQuickBarRow, diag::kInnerFirstColumn, diag::kCellsPerQuickPhase,
+                          ProgressMegabytes(first), kInnerStepMegabytes, UINT32_MAX);
     return RunScan(*this, setting, progress);
 }
 

@@ -81,8 +81,7 @@ uint8_t FailPhase(CHdvx& app, uint8_t phase, bool analyse)
 void PaintBufferCells(CHdvx& app)
 {
     for (uint8_t i = 0; i < diag::kCellsPerQuickPhase; ++i) {
-        app.PaintProgressCell(static_cast<uint8_t>(diag::kBufferFirstColumn + i),
-                              diag::kQuickBarRow);
+        app.PaintProgressCell(static_cast<uint8_t>(diag::kBufferFirstColumn + i), diag::kQuickBarRow);
     }
 }
 
@@ -110,8 +109,8 @@ OuterScan TimedOuterScan(CHdvx& app)
     const auto start = static_cast<uint32_t>(CHdvx::ClockToSeconds(app.m_startDate, app.m_startTime));
     const auto seconds = static_cast<int32_t>(end - start);
     app.m_startTime = testStart;
-    app.m_compMinutes = diag::EstimateComprehensiveMinutes(
-        CHdvx::ProgressMegabytes(app.m_capacity), seconds);
+    app.m_compMinutes =
+        diag::EstimateComprehensiveMinutes(CHdvx::ProgressMegabytes(app.m_capacity), seconds);
     return OuterScan::kPassed;
 }
 
@@ -120,8 +119,8 @@ OuterScan TimedOuterScan(CHdvx& app)
 uint8_t CHdvx::RunQuickTest(uint8_t position)
 {
     platform::Observer().TestStarted(position, platform::ObservedTest::kQuick);
-    DrawTestScreen(position, "QUICK TEST", kIntroRow, kQuickLabels, kQuickItemCount,
-                   kFirstItemRow, diag::kQuickBarRow);
+    DrawTestScreen(position, "QUICK TEST", kIntroRow, kQuickLabels, kQuickItemCount, kFirstItemRow,
+                   diag::kQuickBarRow);
     StampClock(run::kSlotStart);
 
     BeginItem(*this, kItemPreSmart);

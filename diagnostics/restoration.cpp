@@ -30,18 +30,17 @@ uint8_t SegmentWidth(uint8_t blocks)
 
 void DrawRestorationScreen()
 {
-    CDispCtl::DrawWindow(1, 6, 80, 20, drawing::kLightGrey, kFrameNone, 0, 0, 0, nullptr,
-                         kEdgeNone, 0, drawing::kLightBlue);
-    CDispCtl::DrawWindow(1, 25, 80, 1, drawing::kLightGrey, kFrameNone, 0, 0, 0, nullptr,
-                         kEdgeNone, 1, drawing::kLightGrey);
+    CDispCtl::DrawWindow(1, 6, 80, 20, drawing::kLightGrey, kFrameNone, 0, 0, 0, nullptr, kEdgeNone, 0,
+                         drawing::kLightBlue);
+    CDispCtl::DrawWindow(1, 25, 80, 1, drawing::kLightGrey, kFrameNone, 0, 0, 0, nullptr, kEdgeNone, 1,
+                         drawing::kLightGrey);
     CDispCtl::DrawWindow(10, 11, 60, 6, drawing::kLightGrey, kFrameSingle, drawing::kBlack, 0, 0,
                          nullptr, kEdgeNone, 1, drawing::kLightGrey);
     CDispCtl::SetTextAttr(kBoxTextAttr);
     CDispCtl::MoveCursor(17, 13);
     CDispCtl::PutString("Currently restoring Bad Blocks in the HDD.....");
     for (uint8_t i = 0; i < kBarCells; ++i) {
-        CDispCtl::PutCell(static_cast<uint8_t>(kBarColumn + i), kBarRow, drawing::kShade,
-                          kBarAttr);
+        CDispCtl::PutCell(static_cast<uint8_t>(kBarColumn + i), kBarRow, drawing::kShade, kBarAttr);
     }
     CDispCtl::MoveCursor(17, kBarRow);
     CDispCtl::PutString("0%");
@@ -56,8 +55,7 @@ void PaintSegment(uint8_t index, uint8_t width)
 {
     const uint8_t first = static_cast<uint8_t>(kBarColumn + index * width);
     for (uint8_t i = 0; i < width; ++i) {
-        CDispCtl::PutCell(static_cast<uint8_t>(first + i), kBarRow, drawing::kBlank,
-                          kSegmentAttr);
+        CDispCtl::PutCell(static_cast<uint8_t>(first + i), kBarRow, drawing::kBlank, kSegmentAttr);
     }
 }
 
@@ -66,10 +64,9 @@ uint32_t BlockLba(const RegSnapshot& returned, uint8_t lba48)
 {
     const uint8_t* r = returned.bytes;
     constexpr uint8_t kDeviceLbaBits = 0x0F;
-    const uint32_t top =
-        lba48 ? r[record::kSnapLbaLowHob] : r[record::kSnapDevice] & kDeviceLbaBits;
-    return top << 24 | uint32_t{r[record::kSnapLbaHigh]} << 16 |
-           uint32_t{r[record::kSnapLbaMid]} << 8 | r[record::kSnapLbaLow];
+    const uint32_t top = lba48 ? r[record::kSnapLbaLowHob] : r[record::kSnapDevice] & kDeviceLbaBits;
+    return top << 24 | uint32_t{r[record::kSnapLbaHigh]} << 16 | uint32_t{r[record::kSnapLbaMid]} << 8 |
+           r[record::kSnapLbaLow];
 }
 
 }  // namespace
@@ -84,8 +81,8 @@ uint8_t CHdvx::RestoreBadBlocks()
     const uint8_t writeCommand = m_lba48 ? ata::kCmdWriteSectorsExt : ata::kCmdWriteSectors;
     const uint8_t readCommand = m_lba48 ? ata::kCmdReadSectorsExt : ata::kCmdReadSectors;
     // Only entries that the list really holds are rewritten.
-    const uint8_t blocks = std::min(
-        {m_badBlockCount, m_snapshotCount, static_cast<uint8_t>(record::kMaxBadBlockEntries)});
+    const uint8_t blocks =
+        std::min({m_badBlockCount, m_snapshotCount, static_cast<uint8_t>(record::kMaxBadBlockEntries)});
     for (uint8_t k = 0; k < blocks; ++k) {
         SetLbaCommand(writeCommand, BlockLba(m_returnedRegs[k], m_lba48), 1);
         std::memset(m_writeBuf, 0, ata::kSectorBytes);
@@ -100,8 +97,7 @@ uint8_t CHdvx::RestoreBadBlocks()
         m_returnedRegs[k].bytes[record::kSnapRestored] = 1;
         platform::Observer().BadBlockRestored(k);
     }
-    return SetFeature(ata::kFeatureEnableLookAhead, 0) &&
-                   SetFeature(ata::kFeatureEnableWriteCache, 0)
+    return SetFeature(ata::kFeatureEnableLookAhead, 0) && SetFeature(ata::kFeatureEnableWriteCache, 0)
                ? 1
                : 0;
 }

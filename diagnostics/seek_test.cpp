@@ -28,8 +28,7 @@ void LoadSeek(CHdvx& app, uint32_t lba)
 {
     app.SetRegs28(0, 0, static_cast<uint8_t>(lba), static_cast<uint8_t>(lba >> 8),
                   static_cast<uint8_t>(lba >> 16),
-                  static_cast<uint8_t>(kLbaDevice | ((lba >> 24) & kLba28HighNibble)),
-                  ata::kCmdSeek);
+                  static_cast<uint8_t>(kLbaDevice | ((lba >> 24) & kLba28HighNibble)), ata::kCmdSeek);
 }
 
 // The cells of a half at its commands 100, 200, ..., 900; the tenth is

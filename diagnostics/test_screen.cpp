@@ -73,9 +73,8 @@ void CHdvx::DrawTestScreen(uint8_t position, const char* title, uint8_t introRow
                            uint8_t barRow)
 {
     ShowDriveHeader(position);
-    DrawWindow(kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight, drawing::kGreen,
-               kFrameNone, 0, 0, drawing::kYellow, title, kEdgeNone, kFillBlanks,
-               drawing::kLightGrey);
+    DrawWindow(kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight, drawing::kGreen, kFrameNone, 0, 0,
+               drawing::kYellow, title, kEdgeNone, kFillBlanks, drawing::kLightGrey);
     WriteAt(kIntroColumn, introRow, kTextAttr, kIntro);
     for (uint8_t i = 0; i < itemCount; ++i) {
         WriteAt(kItemColumn, static_cast<uint8_t>(firstItemRow + i), kTextAttr, kItemBox);
@@ -126,7 +125,8 @@ uint32_t CHdvx::ProgressMegabytes(uint32_t lba)
 {
     constexpr uint64_t kMegabytesPerSectorTimes2To34 = 8796093;
     constexpr unsigned kShift = 34;
-    static_assert(static_cast<float>(kMegabytesPerSectorTimes2To34) / static_cast<float>(1ull << kShift) ==
+    static_assert(static_cast<float>(kMegabytesPerSectorTimes2To34) /
+                      static_cast<float>(1ull << kShift) ==
                   0.000512f);
     return static_cast<uint32_t>(uint64_t{lba} * kMegabytesPerSectorTimes2To34 >> kShift);
 }

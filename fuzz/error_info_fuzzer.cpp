@@ -22,8 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     fuzz::ByteFeed feed(data, size);
     sim::DriveConfig drive = fuzz::KorvaneDrive();
     drive.errorInfo.familyByte = feed.Byte();
-    drive.errorInfo.senseKeyIndex = static_cast<uint16_t>((feed.Byte() << 8 | feed.Byte()) % ata::kSectorBytes);
-    drive.errorInfo.senseCodeIndex = static_cast<uint16_t>((feed.Byte() << 8 | feed.Byte()) % ata::kSectorBytes);
+    drive.errorInfo.senseKeyIndex =
+        static_cast<uint16_t>((feed.Byte() << 8 | feed.Byte()) % ata::kSectorBytes);
+    drive.errorInfo.senseCodeIndex =
+        static_cast<uint16_t>((feed.Byte() << 8 | feed.Byte()) % ata::kSectorBytes);
     drive.errorInfo.initialSenseKey = feed.Byte();
     drive.errorInfo.initialSenseCode = feed.Byte();
     drive.errorInfoFails = (feed.Byte() & 1) != 0;
@@ -37,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     app.m_errorClass = feed.Byte();
     app.m_snapshotCount = static_cast<uint8_t>(feed.Byte() % (diag::kBadBlockListSize + 1));
     const uint8_t analysed = app.AnalyseFailure();
-    if (app.m_snapshotCount > diag::kBadBlockListSize || (!analysed && !KnownFailClass(app.m_failClass))) {
+    if (app.m_snapshotCount > diag::kBadBlockListSize ||
+        (!analysed && !KnownFailClass(app.m_failClass))) {
         std::abort();
     }
     return 0;

@@ -18,7 +18,8 @@ constexpr uint32_t kWriteBufferBytes = 32768;
 sim::MachineDescription OneDriveMachine(const sim::DriveConfig& drive)
 {
     sim::MachineDescription description =
-        sim::ParseMachineDescription(R"({"controllers": [{"kind": "legacy-ide", "device": 1, "function": 1}]})")
+        sim::ParseMachineDescription(
+            R"({"controllers": [{"kind": "legacy-ide", "device": 1, "function": 1}]})")
             .machine;
     description.controllers.front().channels[sim::kPrimaryChannel].drives[sim::kMasterPosition] = drive;
     return description;
@@ -38,8 +39,9 @@ consoles::KeyFeed NoKeys()
 
 FuzzPc::FuzzPc(const sim::DriveConfig& drive)
     : machine(OneDriveMachine(drive)),
-      console(NoKeys(), [this](uint32_t ms) { machine.Clock().Advance(uint64_t{ms} * 1000); },
-              [](const std::string&) { std::abort(); })
+      console(
+          NoKeys(), [this](uint32_t ms) { machine.Clock().Advance(uint64_t{ms} * 1000); },
+          [](const std::string&) { std::abort(); })
 {
     platform::Install(&machine, &console);
     app = std::make_unique<CHdvx>();
@@ -57,10 +59,7 @@ FuzzPc::~FuzzPc()
     platform::Install(nullptr, nullptr);
 }
 
-sim::SimDrive& FuzzPc::Drive() const
-{
-    return *machine.Drives().front().drive;
-}
+sim::SimDrive& FuzzPc::Drive() const { return *machine.Drives().front().drive; }
 
 sim::DriveConfig KorvaneDrive()
 {

@@ -24,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     reply.scsiStatus = feed.Byte();
     reply.hostStatus = static_cast<uint16_t>(feed.Byte() << 8 | feed.Byte());
     reply.driverStatus = static_cast<uint16_t>(feed.Byte() << 8 | feed.Byte());
-    reply.residual = static_cast<uint32_t>(feed.Byte()) << 24 | static_cast<uint32_t>(feed.Byte()) << 16 |
-                     static_cast<uint32_t>(feed.Byte()) << 8 | feed.Byte();
+    reply.residual = static_cast<uint32_t>(feed.Byte()) << 24 |
+                     static_cast<uint32_t>(feed.Byte()) << 16 | static_cast<uint32_t>(feed.Byte()) << 8 |
+                     feed.Byte();
     reply.sense.assign(feed.Rest(), feed.Rest() + feed.RestSize());
 
     const sat::PassThroughOutcome outcome = sat::InterpretReply(command, requested, reply);

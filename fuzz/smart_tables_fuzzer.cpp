@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     smart.ParseSmartSector(ata::kSmartReadThresholds, scratch);
     for (uint32_t i = 0; i < smart::kTableEntries; ++i) {
         const uint8_t* entry = sector + smart::kFirstEntryOffset + i * smart::kEntryBytes;
-        if (attributes[i].id != entry[0] || attributes[i].worst != entry[4] || thresholds[i].threshold != entry[1]) {
+        if (attributes[i].id != entry[0] || attributes[i].worst != entry[4] ||
+            thresholds[i].threshold != entry[1]) {
             std::abort();
         }
     }

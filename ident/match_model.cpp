@@ -14,10 +14,7 @@ constexpr std::size_t kModelLength = 9;
 // Group D also compares this pattern position, exactly.
 constexpr std::size_t kInterfacePosition = 7;
 
-char FoldCase(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Length-limited comparison ignoring the case of ASCII letters; stops at a
 // NUL that both strings have at the same position.

@@ -15,7 +15,8 @@ constexpr std::size_t kReadChunk = 65536;
 
 std::string TooLarge(const std::string& path)
 {
-    return path + ": larger than " + std::to_string(kMaxInputFileBytes >> 20) + " MiB, the limit of an input file";
+    return path + ": larger than " + std::to_string(kMaxInputFileBytes >> 20) +
+           " MiB, the limit of an input file";
 }
 
 std::string Refusal(const std::string& path, const struct stat& info)

@@ -1,6 +1,5 @@
 #include "launch/printable_text.h"
 
-
 namespace launch {
 
 namespace {

@@ -65,10 +65,7 @@ inline constexpr uint16_t kWordF11 = KeyWord(kScanF11, 0);
 inline constexpr uint16_t kWordF12 = KeyWord(kScanF12, 0);
 
 // F1..F10 have consecutive scan codes; n is 1..10.
-constexpr uint16_t FunctionKeyWord(int n)
-{
-    return KeyWord(static_cast<uint8_t>(kScanF1 + n - 1), 0);
-}
+constexpr uint16_t FunctionKeyWord(int n) { return KeyWord(static_cast<uint8_t>(kScanF1 + n - 1), 0); }
 
 struct NamedKey {
     std::string_view name;
@@ -77,13 +74,26 @@ struct NamedKey {
 
 // The keys a person names in a key script.
 inline constexpr NamedKey kNamedKeys[] = {
-    {"ENTER", kWordEnter},       {"ESC", kWordEsc},         {"TAB", kWordTab},
-    {"SPACE", kWordSpace},       {"LEFT", kWordLeft},       {"RIGHT", kWordRight},
-    {"UP", kWordUp},             {"DOWN", kWordDown},       {"PGUP", kWordPgUp},
-    {"PGDN", kWordPgDn},         {"F1", FunctionKeyWord(1)}, {"F2", FunctionKeyWord(2)},
-    {"F3", FunctionKeyWord(3)},  {"F4", FunctionKeyWord(4)}, {"F5", FunctionKeyWord(5)},
-    {"F6", FunctionKeyWord(6)},  {"F7", FunctionKeyWord(7)}, {"F8", FunctionKeyWord(8)},
-    {"F9", FunctionKeyWord(9)},  {"F10", FunctionKeyWord(10)},
+    {"ENTER", kWordEnter},
+    {"ESC", kWordEsc},
+    {"TAB", kWordTab},
+    {"SPACE", kWordSpace},
+    {"LEFT", kWordLeft},
+    {"RIGHT", kWordRight},
+    {"UP", kWordUp},
+    {"DOWN", kWordDown},
+    {"PGUP", kWordPgUp},
+    {"PGDN", kWordPgDn},
+    {"F1", FunctionKeyWord(1)},
+    {"F2", FunctionKeyWord(2)},
+    {"F3", FunctionKeyWord(3)},
+    {"F4", FunctionKeyWord(4)},
+    {"F5", FunctionKeyWord(5)},
+    {"F6", FunctionKeyWord(6)},
+    {"F7", FunctionKeyWord(7)},
+    {"F8", FunctionKeyWord(8)},
+    {"F9", FunctionKeyWord(9)},
+    {"F10", FunctionKeyWord(10)},
 };
 
 // Scan code of the key that types an ASCII character on a US keyboard

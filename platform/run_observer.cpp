@@ -24,7 +24,10 @@ RunObserver* g_observer = &g_noObserver;
 
 }  // namespace
 
-void InstallObserver(RunObserver* observer) { g_observer = observer != nullptr ? observer : &g_noObserver; }
+void InstallObserver(RunObserver* observer)
+{
+    g_observer = observer != nullptr ? observer : &g_noObserver;
+}
 
 RunObserver& Observer() { return *g_observer; }
 

@@ -38,10 +38,10 @@ enum class ObservedSmartStatus : uint8_t {
 
 // What became of the test record after a recorded outcome.
 enum class ObservedSave : uint8_t {
-    kNotKept,          // the drive's family keeps no record
-    kWritten,          // written and read back unchanged
-    kForeignLogLeft,   // the log holds another program's data: left alone
-    kFailed,           // a log command failed or the read-back differed
+    kNotKept,         // the drive's family keeps no record
+    kWritten,         // written and read back unchanged
+    kForeignLogLeft,  // the log holds another program's data: left alone
+    kFailed,          // a log command failed or the read-back differed
 };
 
 struct ObservedDrive {

@@ -35,7 +35,8 @@ DecodedEntry DecodeEntry(const BadBlockEntry& entry)
     decoded.phase = entry.phase;
     decoded.command = entry.command;
     decoded.lba48 = IsExtendedCommand(entry.command);
-    const uint64_t low24 = uint64_t{entry.retLbaHigh} << 16 | uint64_t{entry.retLbaMid} << 8 | entry.retLbaLow;
+    const uint64_t low24 =
+        uint64_t{entry.retLbaHigh} << 16 | uint64_t{entry.retLbaMid} << 8 | entry.retLbaLow;
     if (decoded.lba48) {
         decoded.lba = uint64_t{entry.retLbaHighHob} << 40 | uint64_t{entry.retLbaMidHob} << 32 |
                       uint64_t{entry.retLbaLowHob} << 24 | low24;

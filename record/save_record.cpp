@@ -55,8 +55,7 @@ void FillStampAndEntries(const CHdvx& app, record::TestRecord& rec)
     rec.recordHours = app.m_recordTime.hours;
     rec.recordMinutes = app.m_recordTime.minutes;
     rec.recordSeconds = app.m_recordTime.seconds;
-    const std::size_t entries =
-        std::min<std::size_t>(app.m_snapshotCount, record::kMaxBadBlockEntries);
+    const std::size_t entries = std::min<std::size_t>(app.m_snapshotCount, record::kMaxBadBlockEntries);
     rec.entryCount = static_cast<uint8_t>(entries);
     for (std::size_t i = 0; i < entries; ++i) {
         rec.entries[i] = record::MakeBadBlockEntry(app.m_issuedRegs[i], app.m_returnedRegs[i]);

@@ -17,9 +17,15 @@ std::string Format(const char* format, unsigned a, unsigned b, unsigned c)
     return text;
 }
 
-std::string TimeText(const ClockTime& t) { return Format("%02u:%02u:%02u", t.hours, t.minutes, t.seconds); }
+std::string TimeText(const ClockTime& t)
+{
+    return Format("%02u:%02u:%02u", t.hours, t.minutes, t.seconds);
+}
 
-std::string ElapsedText(const ClockTime& t) { return Format("%u:%02u:%02u", t.hours, t.minutes, t.seconds); }
+std::string ElapsedText(const ClockTime& t)
+{
+    return Format("%u:%02u:%02u", t.hours, t.minutes, t.seconds);
+}
 
 uint32_t Seconds(const ClockTime& t) { return report::Seconds(t.hours, t.minutes, t.seconds); }
 
@@ -59,32 +65,35 @@ Json TestTimesJson(const ClockTime& start, const ClockTime& end, const ClockTime
     if (!Ran(start, end, elapsed)) {
         return nullptr;
     }
-    return Json{{"started", TimeText(start)}, {"ended", TimeText(end)}, {"elapsed_seconds", Seconds(elapsed)}};
+    return Json{
+        {"started", TimeText(start)}, {"ended", TimeText(end)}, {"elapsed_seconds", Seconds(elapsed)}};
 }
 
 Json EntryJson(const record::DecodedEntry& entry)
 {
-    return Json{{"lba", entry.lba},           {"phase", PhaseName(entry.phase)}, {"phase_code", entry.phase},
-                {"command", entry.command},   {"error", entry.error},            {"status", entry.status},
+    return Json{{"lba", entry.lba},          {"phase", PhaseName(entry.phase)},
+                {"phase_code", entry.phase}, {"command", entry.command},
+                {"error", entry.error},      {"status", entry.status},
                 {"restored", entry.restored}};
 }
 
-std::string TestTimesText(const char* name, const ClockTime& start, const ClockTime& end, const ClockTime& elapsed)
+std::string TestTimesText(const char* name, const ClockTime& start, const ClockTime& end,
+                          const ClockTime& elapsed)
 {
     std::string line = std::string(name);
     if (!Ran(start, end, elapsed)) {
         return line + "not run\n";
     }
-    return line + "started " + TimeText(start) + ", ended " + TimeText(end) + ", elapsed " + ElapsedText(elapsed) +
-           "\n";
+    return line + "started " + TimeText(start) + ", ended " + TimeText(end) + ", elapsed " +
+           ElapsedText(elapsed) + "\n";
 }
 
 std::string EntryText(std::size_t index, const record::DecodedEntry& entry)
 {
     return "  " + std::to_string(index + 1) + ". LBA " + std::to_string(entry.lba) + ", " +
-           std::string(PhaseName(entry.phase)) + " (phase " + std::to_string(entry.phase) + "), command " +
-           HexByte(entry.command) + ", error " + HexByte(entry.error) + ", status " + HexByte(entry.status) +
-           (entry.restored ? ", restored" : ", not restored") + "\n";
+           std::string(PhaseName(entry.phase)) + " (phase " + std::to_string(entry.phase) +
+           "), command " + HexByte(entry.command) + ", error " + HexByte(entry.error) + ", status " +
+           HexByte(entry.status) + (entry.restored ? ", restored" : ", not restored") + "\n";
 }
 
 }  // namespace
@@ -108,7 +117,8 @@ Json RecordJson(const record::DecodedRecord& rec, const Json& source, uint8_t lo
         {"serial", DriveText(rec.serial)},
         {"firmware", DriveText(rec.firmware)},
         {"position", rec.position},
-        {"drive_map", Json{{"value", Format("0x%04X", rec.driveMap, 0, 0)}, {"positions", std::move(map)}}},
+        {"drive_map",
+         Json{{"value", Format("0x%04X", rec.driveMap, 0, 0)}, {"positions", std::move(map)}}},
         {"code", CodeText(rec.resultCode, rec.codeSuffix)},
         {"result_code", ResultCodeText(rec.resultCode)},
         {"status", ResultStatus(rec.resultCode, rec.verdict)},
@@ -124,21 +134,23 @@ Json RecordJson(const record::DecodedRecord& rec, const Json& source, uint8_t lo
     return out;
 }
 
-std::string RecordText(const record::DecodedRecord& rec, const std::string& sourceText, uint8_t logAddress)
+std::string RecordText(const record::DecodedRecord& rec, const std::string& sourceText,
+                       uint8_t logAddress)
 {
     std::string text = "HDVX test record from " + sourceText;
     text += logAddress == 0 ? "\n" : ", SMART log " + HexByte(logAddress) + "\n";
     text += "Signature:      XTHDVX, version " + VersionText(rec.versionMajor, rec.versionMinor) + "\n";
-    text += "Drive:          " + DriveText(rec.model) + ", serial " + DriveText(rec.serial) + ", firmware " +
-            DriveText(rec.firmware) + ", position " + std::to_string(rec.position) + "\n";
+    text += "Drive:          " + DriveText(rec.model) + ", serial " + DriveText(rec.serial) +
+            ", firmware " + DriveText(rec.firmware) + ", position " + std::to_string(rec.position) +
+            "\n";
     text += "Drive map:      " + Format("0x%04X", rec.driveMap, 0, 0) + " (";
     for (int position = 0; position < 4; ++position) {
         text += (position == 0 ? "" : ", ") + std::to_string(position) + " " +
                 std::string(MapStateName(record::DriveMapState(rec.driveMap, position)));
     }
     text += ")\n";
-    text += "Result:         " + std::string(ResultStatus(rec.resultCode, rec.verdict)) + " " + CodeText(rec.resultCode, rec.codeSuffix) + "  " +
-            ResultMeaning(rec.resultCode) + "\n";
+    text += "Result:         " + std::string(ResultStatus(rec.resultCode, rec.verdict)) + " " +
+            CodeText(rec.resultCode, rec.codeSuffix) + "  " + ResultMeaning(rec.resultCode) + "\n";
     text += "Bad blocks:     " + std::to_string(rec.badBlockCount) + " in the last test\n";
     text += TestTimesText("QUICK TEST:     ", rec.quickStart, rec.quickEnd, rec.quickElapsed);
     text += TestTimesText("COMPREHENSIVE:  ", rec.compStart, rec.compEnd, rec.compElapsed);

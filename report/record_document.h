@@ -15,6 +15,7 @@ inline constexpr int kRecordFormatVersion = 1;
 // logAddress: the page it was read from, 0 for a raw file.
 Json RecordJson(const record::DecodedRecord& rec, const Json& source, uint8_t logAddress);
 
-std::string RecordText(const record::DecodedRecord& rec, const std::string& sourceText, uint8_t logAddress);
+std::string RecordText(const record::DecodedRecord& rec, const std::string& sourceText,
+                       uint8_t logAddress);
 
 }  // namespace report

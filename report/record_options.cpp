@@ -21,11 +21,13 @@ public:
         for (m_index = 0; m_index < m_arguments.size() && m_result.error.empty(); ++m_index) {
             Take(m_arguments[m_index]);
         }
-        if (m_result.error.empty() && !m_result.options.help && !m_result.options.version && m_sources != 1) {
+        if (m_result.error.empty() && !m_result.options.help && !m_result.options.version &&
+            m_sources != 1) {
             Fail(m_sources == 0 ? "no source: give a DEVICE, --ports, --state FILE or --raw FILE"
                                 : "more than one source: give one of DEVICE, --ports, --state, --raw");
         }
-        if (m_result.error.empty() && m_machineGiven && m_result.options.source != RecordSource::kState) {
+        if (m_result.error.empty() && m_machineGiven &&
+            m_result.options.source != RecordSource::kState) {
             Fail("option --machine needs --state FILE");
         }
         if (m_result.error.empty() && m_positionGiven && m_result.options.source == RecordSource::kRaw) {
@@ -112,7 +114,10 @@ private:
 
 }  // namespace
 
-RecordOptionsParse ParseRecordOptions(int argc, const char* const* argv) { return Parser(argc, argv).Run(); }
+RecordOptionsParse ParseRecordOptions(int argc, const char* const* argv)
+{
+    return Parser(argc, argv).Run();
+}
 
 std::string RecordUsage()
 {

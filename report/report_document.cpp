@@ -144,10 +144,12 @@ Json ResultJson(const ObservedResult& result)
 std::vector<ObservedResult> ResultsOf(const TestObservation& test, bool lastOfAutomaticRun, int exitCode)
 {
     std::vector<ObservedResult> results = test.results;
-    const bool savedLast = !results.empty() && static_cast<uint8_t>(results.back().code) == resultcode::kSaveRecordFailed;
-    if (lastOfAutomaticRun && exitCode == resultcode::kSaveRecordFailed && !results.empty() && !savedLast) {
-        const uint8_t stage =
-            test.test == platform::ObservedTest::kQuick ? resultcode::kQuickFailed : resultcode::kCompFailed;
+    const bool savedLast =
+        !results.empty() && static_cast<uint8_t>(results.back().code) == resultcode::kSaveRecordFailed;
+    if (lastOfAutomaticRun && exitCode == resultcode::kSaveRecordFailed && !results.empty() &&
+        !savedLast) {
+        const uint8_t stage = test.test == platform::ObservedTest::kQuick ? resultcode::kQuickFailed
+                                                                          : resultcode::kCompFailed;
         ObservedResult failed = results.back();
         failed.code = static_cast<uint16_t>(stage << 8 | resultcode::kSaveRecordFailed);
         failed.verdict = 1;
@@ -262,7 +264,9 @@ Json BuildReport(const RunContext& context, const ObservedRun& run)
     return Json{
         {"format", "hdvx-report"},
         {"format_version", kFormatVersion},
-        {"program", {{"name", context.program}, {"hdvx_version", VersionText(record::kVersionMajor, record::kVersionMinor)}}},
+        {"program",
+         {{"name", context.program},
+          {"hdvx_version", VersionText(record::kVersionMajor, record::kVersionMinor)}}},
         {"machine", context.machine},
         {"run", std::move(run_)},
         {"drives", std::move(drives)},

@@ -20,8 +20,9 @@ constexpr std::array<Phrase, 14> kWholeCodes = {{
     {0xA101, "QUICK TEST: two or more bad blocks (automatic mode: one or more)"},
     {0xA198, "QUICK TEST: the test record could not be saved on the drive"},
     {0xB000, "COMPREHENSIVE TEST passed"},
-    {0xB101, "COMPREHENSIVE TEST: five or more bad blocks, or any after a QUICK TEST bad block "
-             "(automatic mode: one or more)"},
+    {0xB101,
+     "COMPREHENSIVE TEST: five or more bad blocks, or any after a QUICK TEST bad block "
+     "(automatic mode: one or more)"},
     {0xB198, "COMPREHENSIVE TEST: the test record could not be saved on the drive"},
     {0xD202, "QUICK TEST found one bad block (WARNING)"},
     {0xD010, "that bad block was restored; only the QUICK TEST was run"},
@@ -43,7 +44,8 @@ constexpr std::array<Phrase, 7> kFailureDetails = {{
     {resultcode::kSmartBelowThreshold, "a SMART attribute is at or below its threshold"},
 }};
 
-constexpr std::string_view kOtherFailure = "any other failure, or the drive's error-information command failed";
+constexpr std::string_view kOtherFailure =
+    "any other failure, or the drive's error-information command failed";
 
 constexpr std::array<Phrase, 8> kExitCodes = {{
     {0, "the tests passed"},

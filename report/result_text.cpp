@@ -36,9 +36,9 @@ std::string ResultCodeText(uint16_t resultCode)
 std::string ClockText(const platform::RtcDateBcd& date, const platform::RtcTimeBcd& time, char separator)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%02u%02u-%02u-%02u%c%02u:%02u:%02u", FromBcd(date.century), FromBcd(date.year),
-                  FromBcd(date.month), FromBcd(date.day), separator, FromBcd(time.hours), FromBcd(time.minutes),
-                  FromBcd(time.seconds));
+    std::snprintf(text, sizeof text, "%02u%02u-%02u-%02u%c%02u:%02u:%02u", FromBcd(date.century),
+                  FromBcd(date.year), FromBcd(date.month), FromBcd(date.day), separator,
+                  FromBcd(time.hours), FromBcd(time.minutes), FromBcd(time.seconds));
     return text;
 }
 

@@ -17,7 +17,8 @@ std::string ResultCodeText(uint16_t resultCode);
 
 // "2004-06-01T10:00:22" from the real-time clock's packed BCD; separator
 // stands between the date and the time.
-std::string ClockText(const platform::RtcDateBcd& date, const platform::RtcTimeBcd& time, char separator = 'T');
+std::string ClockText(const platform::RtcDateBcd& date, const platform::RtcTimeBcd& time,
+                      char separator = 'T');
 
 // "6.80".
 std::string VersionText(uint8_t major, uint8_t minor);

@@ -47,7 +47,8 @@ void RunRecorder::TestStarted(uint8_t position, platform::ObservedTest test)
     Drive(position).tests.emplace_back().test = test;
 }
 
-void RunRecorder::SmartStatusRead(platform::ObservedSmartCheck check, platform::ObservedSmartStatus status)
+void RunRecorder::SmartStatusRead(platform::ObservedSmartCheck check,
+                                  platform::ObservedSmartStatus status)
 {
     if (TestObservation* test = CurrentTest()) {
         ObservedSmartRead& read = test->smart.emplace_back();
@@ -56,7 +57,8 @@ void RunRecorder::SmartStatusRead(platform::ObservedSmartCheck check, platform::
     }
 }
 
-void RunRecorder::SmartAttributesRead(const platform::ObservedSmartAttribute* attributes, std::size_t count)
+void RunRecorder::SmartAttributesRead(const platform::ObservedSmartAttribute* attributes,
+                                      std::size_t count)
 {
     TestObservation* test = CurrentTest();
     if (test == nullptr || test->smart.empty()) {
@@ -94,10 +96,12 @@ void RunRecorder::TestAborted(uint8_t position)
     }
 }
 
-void RunRecorder::ResultRecorded(uint8_t position, uint16_t resultCode, const char (&suffix)[2], uint8_t verdict)
+void RunRecorder::ResultRecorded(uint8_t position, uint16_t resultCode, const char (&suffix)[2],
+                                 uint8_t verdict)
 {
     if (TestObservation* test = LastTestOf(position)) {
-        test->results.push_back(ObservedResult{.code = resultCode, .suffix = {suffix[0], suffix[1]}, .verdict = verdict});
+        test->results.push_back(
+            ObservedResult{.code = resultCode, .suffix = {suffix[0], suffix[1]}, .verdict = verdict});
     }
 }
 

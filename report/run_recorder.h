@@ -15,12 +15,15 @@ public:
     void DriveFound(const platform::ObservedDrive& drive) override;
     void DriveLocked(uint8_t position) override;
     void TestStarted(uint8_t position, platform::ObservedTest test) override;
-    void SmartStatusRead(platform::ObservedSmartCheck check, platform::ObservedSmartStatus status) override;
-    void SmartAttributesRead(const platform::ObservedSmartAttribute* attributes, std::size_t count) override;
+    void SmartStatusRead(platform::ObservedSmartCheck check,
+                         platform::ObservedSmartStatus status) override;
+    void SmartAttributesRead(const platform::ObservedSmartAttribute* attributes,
+                             std::size_t count) override;
     void BadBlockKept(const platform::ObservedBadBlock& block) override;
     void BadBlockRestored(uint8_t listIndex) override;
     void TestAborted(uint8_t position) override;
-    void ResultRecorded(uint8_t position, uint16_t resultCode, const char (&suffix)[2], uint8_t verdict) override;
+    void ResultRecorded(uint8_t position, uint16_t resultCode, const char (&suffix)[2],
+                        uint8_t verdict) override;
     void TestTimed(const platform::ObservedTimes& times) override;
     void RecordSaved(uint8_t position, uint8_t logAddress, platform::ObservedSave outcome) override;
 

@@ -8,7 +8,8 @@ std::string Identity(const Json& drive)
 {
     std::string text = "drive " + std::to_string(drive.at("position").get<int>());
     if (drive.contains("model")) {
-        text += "  " + drive.at("model").get<std::string>() + "  " + drive.at("serial").get<std::string>();
+        text +=
+            "  " + drive.at("model").get<std::string>() + "  " + drive.at("serial").get<std::string>();
     }
     return text;
 }
@@ -56,8 +57,9 @@ std::vector<std::string> VerdictLines(const Json& report)
                 identity = Identity(drive);
             }
         }
-        lines.push_back(identity + "  NOT TESTED  exit code " + std::to_string(run.at("exit_code").get<int>()) +
-                        ": " + run.at("exit_meaning").get<std::string>());
+        lines.push_back(identity + "  NOT TESTED  exit code " +
+                        std::to_string(run.at("exit_code").get<int>()) + ": " +
+                        run.at("exit_meaning").get<std::string>());
     }
     return lines;
 }

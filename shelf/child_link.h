@@ -1,8 +1,8 @@
 // A child of a shelf run, seen from inside: the internal option that names
-// the descriptor of its screen feed, and the stop request. The supervisor asks a child to stop with a signal;
-// from then on the child's keyboard offers F10 and ENTER in turn, so HDVX
-// ends the running test as a user's F10 and "Yes" would, with its own exit
-// code for an abort, and the launcher still writes what it writes at exit.
+// the descriptor of its screen feed, and the stop request. The supervisor asks a child to stop with a
+// signal; from then on the child's keyboard offers F10 and ENTER in turn, so HDVX ends the running test
+// as a user's F10 and "Yes" would, with its own exit code for an abort, and the launcher still writes
+// what it writes at exit.
 #pragma once
 
 #include <csignal>

@@ -24,7 +24,8 @@ void CloseIfOpen(int& fd)
 }
 
 // Runs in the forked child: only async-signal-safe calls until exec.
-[[noreturn]] void ExecChild(const std::vector<char*>& argv, int feedWrite, int messageWrite, pid_t supervisor)
+[[noreturn]] void ExecChild(const std::vector<char*>& argv, int feedWrite, int messageWrite,
+                            pid_t supervisor)
 {
     setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, kStopSignal);
@@ -57,7 +58,8 @@ ChildProcess::~ChildProcess()
     CloseMessages();
 }
 
-std::unique_ptr<ChildProcess> ChildProcess::Start(const std::vector<std::string>& argv, std::string& error)
+std::unique_ptr<ChildProcess> ChildProcess::Start(const std::vector<std::string>& argv,
+                                                  std::string& error)
 {
     int feed[2] = {-1, -1};
     int messages[2] = {-1, -1};

@@ -52,7 +52,8 @@ ChildVerdict JudgeExit(int exitCode, TestKind lastTest, bool comprehensiveRun)
     if (exitCode == 0) {
         return {DriveStatus::kPassed, FourDigits(comprehensiveRun, true, 0), exitText};
     }
-    return {DriveStatus::kFailed, FourDigits(lastTest == TestKind::kComprehensive, false, exitCode), exitText};
+    return {DriveStatus::kFailed, FourDigits(lastTest == TestKind::kComprehensive, false, exitCode),
+            exitText};
 }
 
 }  // namespace
@@ -63,8 +64,8 @@ ChildVerdict JudgeChildEnd(const ChildEnd& end, TestKind lastTest, bool comprehe
         return JudgeExit(end.exitCode, lastTest, comprehensiveRun);
     }
     const char* name = sigabbrev_np(end.signal);
-    const std::string signalText =
-        "signal " + std::to_string(end.signal) + (name != nullptr ? std::string(" (SIG") + name + ")" : "");
+    const std::string signalText = "signal " + std::to_string(end.signal) +
+                                   (name != nullptr ? std::string(" (SIG") + name + ")" : "");
     if (killed) {
         return {DriveStatus::kStopped, "", "killed after the stop request: " + signalText};
     }

@@ -22,14 +22,14 @@ constexpr std::array<StatusNames, 7> kStatusNames = {{
     {DriveStatus::kCrashed, "CRASHED", "crashed"},
 }};
 
-const StatusNames& NamesOf(DriveStatus status)
-{
-    return kStatusNames[static_cast<std::size_t>(status)];
-}
+const StatusNames& NamesOf(DriveStatus status) { return kStatusNames[static_cast<std::size_t>(status)]; }
 
 }  // namespace
 
-bool IsEnded(DriveStatus status) { return status != DriveStatus::kWaiting && status != DriveStatus::kRunning; }
+bool IsEnded(DriveStatus status)
+{
+    return status != DriveStatus::kWaiting && status != DriveStatus::kRunning;
+}
 
 const char* StatusWord(DriveStatus status) { return NamesOf(status).word; }
 

@@ -9,7 +9,15 @@
 
 namespace shelf {
 
-enum class DriveStatus : uint8_t { kWaiting, kRunning, kPassed, kFailed, kNotTested, kStopped, kCrashed };
+enum class DriveStatus : uint8_t {
+    kWaiting,
+    kRunning,
+    kPassed,
+    kFailed,
+    kNotTested,
+    kStopped,
+    kCrashed
+};
 
 struct DriveRow {
     // As the user named it, and as the output names it.

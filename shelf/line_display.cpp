@@ -25,6 +25,9 @@ void LineDisplay::Ended(const DriveRow& drive, TimePoint now)
     std::fflush(stdout);
 }
 
-void LineDisplay::Close(const std::vector<DriveRow>& drives, TimePoint now) { PrintFinalTable(drives, now, kLogWidth); }
+void LineDisplay::Close(const std::vector<DriveRow>& drives, TimePoint now)
+{
+    PrintFinalTable(drives, now, kLogWidth);
+}
 
 }  // namespace shelf

@@ -16,7 +16,10 @@ constexpr std::size_t kHeaderBytes = 4 * platform::kScreenColumns * 2;
 
 }  // namespace
 
-ScreenFeed::ScreenFeed(FrameWriter writer, Clock clock) : m_writer(std::move(writer)), m_clock(std::move(clock)) {}
+ScreenFeed::ScreenFeed(FrameWriter writer, Clock clock)
+    : m_writer(std::move(writer)), m_clock(std::move(clock))
+{
+}
 
 void ScreenFeed::Offer(const uint8_t* screen)
 {

@@ -116,8 +116,10 @@ void ReadPhase(const uint8_t* frame, ScreenProgress& progress)
         }
         progress.phase = phase.shortName;
         if (phase.cells > 0) {
-            const int row = progress.test == TestKind::kQuick ? diag::kQuickBarRow : diag::kComprehensiveBarRow;
-            progress.phasePercent = PaintedCells(frame, row, phase.firstColumn, phase.cells) * 100 / phase.cells;
+            const int row =
+                progress.test == TestKind::kQuick ? diag::kQuickBarRow : diag::kComprehensiveBarRow;
+            progress.phasePercent =
+                PaintedCells(frame, row, phase.firstColumn, phase.cells) * 100 / phase.cells;
         }
         return;
     }
@@ -126,7 +128,8 @@ void ReadPhase(const uint8_t* frame, ScreenProgress& progress)
 bool ShowsQuitQuestion(const uint8_t* frame)
 {
     for (int row = 1; row <= platform::kScreenRows; ++row) {
-        if (consoles::ScreenRowWords(frame, row).find("Are you sure you want to quit?") != std::string::npos) {
+        if (consoles::ScreenRowWords(frame, row).find("Are you sure you want to quit?") !=
+            std::string::npos) {
             return true;
         }
     }

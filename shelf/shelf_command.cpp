@@ -14,7 +14,8 @@ constexpr std::string_view kReportOption = "--report";
 
 class Parser {
 public:
-    Parser(int argc, const char* const* argv, bool allowAll) : m_argc(argc), m_argv(argv), m_allowAll(allowAll)
+    Parser(int argc, const char* const* argv, bool allowAll)
+        : m_argc(argc), m_argv(argv), m_allowAll(allowAll)
     {
     }
 
@@ -84,8 +85,8 @@ private:
 
     bool Excludes()
     {
-        return !(m_each && m_command.all) ||
-               Fail(std::string("options ") + kEachOption + " and " + kAllOption + " exclude each other");
+        return !(m_each && m_command.all) || Fail(std::string("options ") + kEachOption + " and " +
+                                                  kAllOption + " exclude each other");
     }
 
     bool Once(bool& flag, std::string_view name)
@@ -154,7 +155,8 @@ ShelfParse ParseShelfCommand(int argc, const char* const* argv, bool allowAll)
 
 bool AsksComprehensive(const std::vector<std::string>& hdvxArguments)
 {
-    return hdvxArguments.size() == 2 && IsLetter(hdvxArguments[0], 'S') && IsLetter(hdvxArguments[1], 'C');
+    return hdvxArguments.size() == 2 && IsLetter(hdvxArguments[0], 'S') &&
+           IsLetter(hdvxArguments[1], 'C');
 }
 
 std::string AutomaticModeError(std::vector<std::string>& hdvxArguments)
@@ -168,7 +170,8 @@ std::string AutomaticModeError(std::vector<std::string>& hdvxArguments)
     if (automatic) {
         return {};
     }
-    return std::string(kEachOption) + " and " + kAllOption + " run HDVX's automatic mode: after -- give S, S Q or S C";
+    return std::string(kEachOption) + " and " + kAllOption +
+           " run HDVX's automatic mode: after -- give S, S Q or S C";
 }
 
 std::string ShelfUsage(bool allowAll, const std::string& itemName)
@@ -176,14 +179,16 @@ std::string ShelfUsage(bool allowAll, const std::string& itemName)
     std::string usage = "  --each " + itemName + "...  HDVX's automatic mode on each " + itemName +
                         ", each in a process of its own, all at once\n";
     if (allowAll) {
-        usage += "  --all           the same on every whole disk that answers ATA IDENTIFY and passes the\n"
-                 "                  safety checks; the others are listed with the reason\n";
+        usage +=
+            "  --all           the same on every whole disk that answers ATA IDENTIFY and passes the\n"
+            "                  safety checks; the others are listed with the reason\n";
     }
     // hdvx-sim has no --all, and its help names none.
     const std::string modes = allowAll ? "--each or --all" : "--each";
     usage += "  --jobs N        with " + modes + ": at most N drives at once (default: all)\n" +
-             "  --report FILE   with " + modes + ": one JSON report of every drive (docs/shelf-report.md)\n" +
-             "  With " + modes + " the exit status is 0 when every drive passed, 1 when any failed,\n" +
+             "  --report FILE   with " + modes +
+             ": one JSON report of every drive (docs/shelf-report.md)\n" + "  With " + modes +
+             " the exit status is 0 when every drive passed, 1 when any failed,\n" +
              "  3 when none failed and any could not be tested to its end, 2 for a launcher error.\n";
     return usage;
 }

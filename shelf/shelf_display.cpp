@@ -6,7 +6,8 @@
 
 namespace shelf {
 
-void PrintFinalTable(const std::vector<DriveRow>& drives, std::chrono::steady_clock::time_point now, int width)
+void PrintFinalTable(const std::vector<DriveRow>& drives, std::chrono::steady_clock::time_point now,
+                     int width)
 {
     const TableText table = FormatTable(drives, width, now);
     std::printf("\n%s\n", table.header.c_str());
@@ -15,7 +16,8 @@ void PrintFinalTable(const std::vector<DriveRow>& drives, std::chrono::steady_cl
     }
     std::printf("%s\n", StatusSummary(drives).c_str());
     for (const DriveRow& drive : drives) {
-        if (!drive.detail.empty() && drive.status != DriveStatus::kPassed && drive.status != DriveStatus::kFailed) {
+        if (!drive.detail.empty() && drive.status != DriveStatus::kPassed &&
+            drive.status != DriveStatus::kFailed) {
             std::printf("%s\n", EndLine(drive, now).c_str());
         }
     }

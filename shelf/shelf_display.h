@@ -29,6 +29,7 @@ public:
 
 // The final table and its summary as text lines, the width of a terminal or
 // wide enough for every column.
-void PrintFinalTable(const std::vector<DriveRow>& drives, std::chrono::steady_clock::time_point now, int width);
+void PrintFinalTable(const std::vector<DriveRow>& drives, std::chrono::steady_clock::time_point now,
+                     int width);
 
 }  // namespace shelf

@@ -74,16 +74,11 @@ std::string ShelfReportJson(const ShelfRunFacts& run, const std::vector<DriveRes
         skippedList.push_back({{"device", device.device}, {"reason", device.reason}});
     }
     const json report = {
-        {"format", "hdvx-shelf-report"},
-        {"version", 1},
-        {"launcher", run.launcher},
-        {"hdvx_arguments", run.hdvxArguments},
-        {"started", Utc(run.started)},
-        {"ended", Utc(run.ended)},
-        {"stopped", run.stopped},
-        {"exit_status", run.exitStatus},
-        {"summary", StatusSummary(rows)},
-        {"drives", drives},
+        {"format", "hdvx-shelf-report"},  {"version", 1},
+        {"launcher", run.launcher},       {"hdvx_arguments", run.hdvxArguments},
+        {"started", Utc(run.started)},    {"ended", Utc(run.ended)},
+        {"stopped", run.stopped},         {"exit_status", run.exitStatus},
+        {"summary", StatusSummary(rows)}, {"drives", drives},
         {"skipped", skippedList},
     };
     // Names and messages come from outside: bytes that are no UTF-8 are replaced.

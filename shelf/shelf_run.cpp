@@ -27,7 +27,8 @@ public:
     ReportFolder()
     {
         const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/hdvx-shelf-XXXXXX";
+        std::string pattern =
+            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/hdvx-shelf-XXXXXX";
         if (mkdtemp(pattern.data()) != nullptr) {
             m_path = pattern;
         }
@@ -56,7 +57,8 @@ std::string OwnProgram()
 }
 
 std::vector<ChildPlan> Plans(const ShelfCommand& command, const ShelfLaunch& launch,
-                             const std::vector<std::string>& hdvxArguments, const std::string& reportFolder)
+                             const std::vector<std::string>& hdvxArguments,
+                             const std::string& reportFolder)
 {
     const std::string program = OwnProgram();
     std::vector<ChildPlan> plans;
@@ -65,7 +67,8 @@ std::vector<ChildPlan> Plans(const ShelfCommand& command, const ShelfLaunch& lau
         ChildPlan plan{drive.given, drive.name, {program}, ""};
         plan.argv.insert(plan.argv.end(), launch.childOptions.begin(), launch.childOptions.end());
         plan.argv.insert(plan.argv.end(), drive.options.begin(), drive.options.end());
-        plan.argv.insert(plan.argv.end(), command.launcherOptions.begin(), command.launcherOptions.end());
+        plan.argv.insert(plan.argv.end(), command.launcherOptions.begin(),
+                         command.launcherOptions.end());
         plan.argv.insert(plan.argv.end(), {kScreenFeedOption, std::to_string(kChildFeedFd)});
         if (!reportFolder.empty()) {
             plan.reportPath = reportFolder + "/drive-" + std::to_string(i + 1) + ".json";
@@ -131,7 +134,8 @@ int RunShelf(const ShelfCommand& command, const ShelfLaunch& launch)
 
     const ReportFolder folder;
     const std::string reportFolder = launch.childReports ? folder.Path() : std::string();
-    ShelfRunFacts facts{launch.launcher, hdvxArguments, static_cast<long long>(std::time(nullptr)), 0, false, 0};
+    ShelfRunFacts facts{
+        launch.launcher, hdvxArguments, static_cast<long long>(std::time(nullptr)), 0, false, 0};
     SupervisorOptions options;
     options.jobs = command.jobs;
     options.comprehensive = AsksComprehensive(hdvxArguments);
@@ -150,8 +154,8 @@ int RunShelf(const ShelfCommand& command, const ShelfLaunch& launch)
     facts.stopped = supervisor.Stopped();
     facts.exitStatus = ShelfExitStatus(results);
     if (command.reportFile) {
-        const std::string error =
-            launch::WriteAtomically(*command.reportFile, ShelfReportJson(facts, results, launch.skipped));
+        const std::string error = launch::WriteAtomically(
+            *command.reportFile, ShelfReportJson(facts, results, launch.skipped));
         if (!error.empty()) {
             std::fprintf(stderr, "%s: %s\n", name, error.c_str());
             return kShelfLauncherError;

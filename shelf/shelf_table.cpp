@@ -41,7 +41,8 @@ Cell NameCell(const std::string& name, int width)
     if (static_cast<int>(printable.size()) <= width) {
         return AsciiCell(printable);
     }
-    return {"\xE2\x80\xA6" + printable.substr(printable.size() - static_cast<std::size_t>(width - 1)), width};
+    return {"\xE2\x80\xA6" + printable.substr(printable.size() - static_cast<std::size_t>(width - 1)),
+            width};
 }
 
 struct Column {
@@ -85,15 +86,20 @@ Clock::duration Elapsed(const DriveRow& drive, Clock::time_point now)
 std::vector<Column> AllColumns()
 {
     return {
-        {"DRIVE", 0, false, [](const DriveRow& d, int w, Clock::time_point) { return NameCell(d.name, w); }},
-        {"MODEL", 17, false, [](const DriveRow& d, int w, Clock::time_point) { return Cp437Cell(d.model, w); }},
-        {"SERIAL", 12, false, [](const DriveRow& d, int w, Clock::time_point) { return Cp437Cell(d.serial, w); }},
+        {"DRIVE", 0, false,
+         [](const DriveRow& d, int w, Clock::time_point) { return NameCell(d.name, w); }},
+        {"MODEL", 17, false,
+         [](const DriveRow& d, int w, Clock::time_point) { return Cp437Cell(d.model, w); }},
+        {"SERIAL", 12, false,
+         [](const DriveRow& d, int w, Clock::time_point) { return Cp437Cell(d.serial, w); }},
         {"TEST", 5, false,
          [](const DriveRow& d, int, Clock::time_point) {
              return AsciiCell(ShowsProgress(d) ? TestName(d.progress.test) : "");
          }},
         {"PHASE", 17, false,
-         [](const DriveRow& d, int, Clock::time_point) { return AsciiCell(ShowsProgress(d) ? d.progress.phase : ""); }},
+         [](const DriveRow& d, int, Clock::time_point) {
+             return AsciiCell(ShowsProgress(d) ? d.progress.phase : "");
+         }},
         {"PROG", 4, true,
          [](const DriveRow& d, int, Clock::time_point) {
              if (!ShowsProgress(d) || !d.progress.phasePercent) {
@@ -105,7 +111,8 @@ std::vector<Column> AllColumns()
          [](const DriveRow& d, int, Clock::time_point now) {
              return AsciiCell(d.started ? FormatElapsed(Elapsed(d, now)) : "");
          }},
-        {"STATUS", 10, false, [](const DriveRow& d, int, Clock::time_point) { return AsciiCell(StatusText(d)); }},
+        {"STATUS", 10, false,
+         [](const DriveRow& d, int, Clock::time_point) { return AsciiCell(StatusText(d)); }},
         {"CODE", 6, false, [](const DriveRow& d, int, Clock::time_point) { return AsciiCell(d.code); }},
     };
 }
@@ -134,7 +141,8 @@ std::vector<Column> FittingColumns(const std::vector<DriveRow>& drives, int widt
     for (int dropped = 0; dropped < kDroppableColumns && WidthOf(columns) > width; ++dropped) {
         columns.erase(columns.begin() + 1);
     }
-    columns[0].width = std::max(kMinNameWidth, std::min(longestName, kMinNameWidth + width - WidthOf(columns)));
+    columns[0].width =
+        std::max(kMinNameWidth, std::min(longestName, kMinNameWidth + width - WidthOf(columns)));
     return columns;
 }
 
@@ -144,7 +152,8 @@ std::string Padded(const Cell& cell, int width, bool rightAligned)
     return rightAligned ? padding + cell.text : cell.text + padding;
 }
 
-std::string JoinCells(const std::vector<Column>& columns, const std::function<Cell(const Column&)>& cellOf)
+std::string JoinCells(const std::vector<Column>& columns,
+                      const std::function<Cell(const Column&)>& cellOf)
 {
     std::string line;
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -177,8 +186,8 @@ TableText FormatTable(const std::vector<DriveRow>& drives, int width, Clock::tim
     TableText table;
     table.header = JoinCells(columns, [](const Column& column) { return AsciiCell(column.title); });
     for (const DriveRow& drive : drives) {
-        table.rows.push_back(
-            JoinCells(columns, [&](const Column& column) { return column.cell(drive, column.width, now); }));
+        table.rows.push_back(JoinCells(
+            columns, [&](const Column& column) { return column.cell(drive, column.width, now); }));
     }
     return table;
 }
@@ -186,14 +195,15 @@ TableText FormatTable(const std::vector<DriveRow>& drives, int width, Clock::tim
 std::string StatusSummary(const std::vector<DriveRow>& drives)
 {
     static constexpr std::array<DriveStatus, 7> kOrder = {
-        DriveStatus::kWaiting, DriveStatus::kRunning,  DriveStatus::kPassed,  DriveStatus::kFailed,
+        DriveStatus::kWaiting,   DriveStatus::kRunning, DriveStatus::kPassed,  DriveStatus::kFailed,
         DriveStatus::kNotTested, DriveStatus::kStopped, DriveStatus::kCrashed,
     };
     std::string summary = std::to_string(drives.size()) + (drives.size() == 1 ? " drive" : " drives");
     const char* separator = ": ";
     for (const DriveStatus status : kOrder) {
-        const auto count = std::count_if(drives.begin(), drives.end(),
-                                         [status](const DriveRow& drive) { return drive.status == status; });
+        const auto count = std::count_if(drives.begin(), drives.end(), [status](const DriveRow& drive) {
+            return drive.status == status;
+        });
         if (count > 0) {
             summary += separator + std::to_string(count) + " " + StatusWord(status);
             separator = ", ";
@@ -207,7 +217,8 @@ std::string FormatElapsed(Clock::duration elapsed)
     const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
     char text[32];
     if (seconds >= 3600) {
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
+                      seconds % 60);
     } else {
         std::snprintf(text, sizeof text, "%lld:%02lld", seconds / 60, seconds % 60);
     }
@@ -237,6 +248,9 @@ std::string PrintableName(const std::string& name)
     return printable;
 }
 
-std::string Cp437Text(const std::string& bytes) { return Cp437Cell(bytes, static_cast<int>(bytes.size())).text; }
+std::string Cp437Text(const std::string& bytes)
+{
+    return Cp437Cell(bytes, static_cast<int>(bytes.size())).text;
+}
 
 }  // namespace shelf

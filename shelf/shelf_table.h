@@ -18,7 +18,8 @@ struct TableText {
     std::vector<std::string> rows;
 };
 
-TableText FormatTable(const std::vector<DriveRow>& drives, int width, std::chrono::steady_clock::time_point now);
+TableText FormatTable(const std::vector<DriveRow>& drives, int width,
+                      std::chrono::steady_clock::time_point now);
 
 // "16 drives: 2 running, 12 PASS, 1 FAIL, 1 NOT TESTED".
 std::string StatusSummary(const std::vector<DriveRow>& drives);

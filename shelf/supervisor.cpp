@@ -170,10 +170,11 @@ void Supervisor::StartWaiting()
     if (m_stopping) {
         return;
     }
-    const auto running = std::count_if(m_slots.begin(), m_slots.end(), [](const std::unique_ptr<Slot>& slot) {
-        return slot->row.status == DriveStatus::kRunning;
-    });
-    std::size_t free = m_options.jobs == 0 ? m_slots.size() : m_options.jobs - static_cast<std::size_t>(running);
+    const auto running = std::count_if(
+        m_slots.begin(), m_slots.end(),
+        [](const std::unique_ptr<Slot>& slot) { return slot->row.status == DriveStatus::kRunning; });
+    std::size_t free =
+        m_options.jobs == 0 ? m_slots.size() : m_options.jobs - static_cast<std::size_t>(running);
     for (const std::unique_ptr<Slot>& slot : m_slots) {
         if (free == 0) {
             return;
@@ -227,8 +228,8 @@ void Supervisor::Poll()
     if (m_stopping && !m_killed) {
         wait = std::min(wait, m_killAt - Clock::now());
     }
-    const auto timeout = std::max<long long>(
-        0, std::chrono::duration_cast<std::chrono::milliseconds>(wait).count() + 1);
+    const auto timeout =
+        std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(wait).count() + 1);
     if (poll(fds.data(), fds.size(), static_cast<int>(timeout)) <= 0) {
         return;
     }
@@ -298,15 +299,16 @@ void Supervisor::KillRunning()
 
 void Supervisor::ReadFeed(Slot& slot)
 {
-    if (ReadAvailable(slot.child->FeedFd(), kFramesPerRead * kFrameBytes, slot.pendingFrame, std::string::npos)) {
+    if (ReadAvailable(slot.child->FeedFd(), kFramesPerRead * kFrameBytes, slot.pendingFrame,
+                      std::string::npos)) {
         slot.child->CloseFeed();
     }
     if (slot.pendingFrame.size() < kFrameBytes) {
         return;
     }
     const std::size_t whole = slot.pendingFrame.size() / kFrameBytes * kFrameBytes;
-    const ScreenProgress progress =
-        ReadScreenProgress(reinterpret_cast<const uint8_t*>(slot.pendingFrame.data() + whole - kFrameBytes));
+    const ScreenProgress progress = ReadScreenProgress(
+        reinterpret_cast<const uint8_t*>(slot.pendingFrame.data() + whole - kFrameBytes));
     slot.pendingFrame.erase(0, whole);
     slot.row.progress = progress;
     if (progress.test != TestKind::kNone) {

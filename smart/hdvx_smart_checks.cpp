@@ -43,7 +43,8 @@ void ObserveAttributes(const CSmart& drive)
 
 uint8_t CHdvx::PreSmartCheck()
 {
-    if (ObservedReturnStatus(*this, platform::ObservedSmartCheck::kPre) == SmartStatus::kThresholdExceeded) {
+    if (ObservedReturnStatus(*this, platform::ObservedSmartCheck::kPre) ==
+        SmartStatus::kThresholdExceeded) {
         return smart::kThresholdExceeded;
     }
     return smart::kCheckPassed;

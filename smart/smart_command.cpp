@@ -17,8 +17,7 @@ bool CarriesVendorValue(uint8_t subcommand)
 uint8_t CSmart::SmartCommand(AtaProtocol protocol, uint8_t subcommand)
 {
     const bool vendor = CarriesVendorValue(subcommand);
-    SetRegs28(subcommand, vendor ? kVendorCount : 0, vendor ? kVendorLbaLow : 0,
-              ata::kSmartSignatureMid, ata::kSmartSignatureHigh, ata::kDeviceDefault,
-              ata::kCmdSmart);
+    SetRegs28(subcommand, vendor ? kVendorCount : 0, vendor ? kVendorLbaLow : 0, ata::kSmartSignatureMid,
+              ata::kSmartSignatureHigh, ata::kDeviceDefault, ata::kCmdSmart);
     return Exec28(m_cmdRegs, protocol);
 }

@@ -16,7 +16,8 @@ struct SmartThreshold {
     uint8_t threshold;
 };
 
-static_assert(sizeof(SmartAttribute) == 4 && sizeof(SmartThreshold) == 2, "table entries are plain bytes");
+static_assert(sizeof(SmartAttribute) == 4 && sizeof(SmartThreshold) == 2,
+              "table entries are plain bytes");
 
 namespace smart {
 

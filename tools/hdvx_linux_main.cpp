@@ -96,15 +96,17 @@ platform::Console& OpenConsole(Run& run)
 report::Json MachineDescription()
 {
     report::Json controllers = report::Json::array();
-    for (const linuxpc::IdeController& controller : linuxpc::ListIdeControllers(linuxpc::GuardPaths{}.pciDevices)) {
-        controllers.push_back(
-            {{"pci_address", controller.address}, {"vendor_id", controller.vendorId}, {"device_id", controller.deviceId}});
+    for (const linuxpc::IdeController& controller :
+         linuxpc::ListIdeControllers(linuxpc::GuardPaths{}.pciDevices)) {
+        controllers.push_back({{"pci_address", controller.address},
+                               {"vendor_id", controller.vendorId},
+                               {"device_id", controller.deviceId}});
     }
     return {{"kind", "legacy-ports"}, {"ide_controllers", std::move(controllers)}};
 }
 
-std::unique_ptr<report::LauncherReporting> StartReporting(const report::ReportingArguments& arguments, int argc,
-                                                          char** argv)
+std::unique_ptr<report::LauncherReporting> StartReporting(const report::ReportingArguments& arguments,
+                                                          int argc, char** argv)
 {
     auto reporting = std::make_unique<report::LauncherReporting>(arguments.options);
     report::RunContext context;

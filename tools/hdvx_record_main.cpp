@@ -68,7 +68,10 @@ Source* g_source = nullptr;
     std::exit(status);
 }
 
-[[noreturn]] void NeverWaits(const std::string& where) { Fail(kCannotUse, "unexpected wait for a key: " + where); }
+[[noreturn]] void NeverWaits(const std::string& where)
+{
+    Fail(kCannotUse, "unexpected wait for a key: " + where);
+}
 
 std::unique_ptr<consoles::HeadlessConsole> QuietConsole(std::function<void(uint32_t)> delay)
 {
@@ -165,7 +168,8 @@ std::string Hex(uint8_t value)
 }
 
 // The page of the drive, or the end of the program saying why there is none.
-std::vector<uint8_t> ReadPage(const report::RecordOptions& options, const Source& source, uint8_t& logAddress)
+std::vector<uint8_t> ReadPage(const report::RecordOptions& options, const Source& source,
+                              uint8_t& logAddress)
 {
     platform::Install(source.machine.get(), source.console.get());
     if (!theApp.AllocBuffers(runlimits::kReadBufferBytes, runlimits::kWriteBufferBytes)) {
@@ -183,8 +187,9 @@ std::vector<uint8_t> ReadPage(const report::RecordOptions& options, const Source
     case report::ReadOutcome::kNoRecordKept:
         Fail(kNoRecordKept, drive + ": its drive family keeps no test record");
     case report::ReadOutcome::kLogReadFailed:
-        Fail(kLogReadFailed, drive + ": the drive refused SMART READ LOG of log " + Hex(read.logAddress) + " (" +
-                                 read.error + "), so its record cannot be read");
+        Fail(kLogReadFailed, drive + ": the drive refused SMART READ LOG of log " +
+                                 Hex(read.logAddress) + " (" + read.error +
+                                 "), so its record cannot be read");
     }
     logAddress = read.logAddress;
     return read.page;
@@ -204,28 +209,32 @@ bool IsEmpty(const std::vector<uint8_t>& page)
     return std::all_of(page.begin(), page.end(), [](uint8_t b) { return b == 0; });
 }
 
-int Print(const report::RecordOptions& options, const std::vector<uint8_t>& page, const report::Json& description,
-          const std::string& sourceText, uint8_t logAddress)
+int Print(const report::RecordOptions& options, const std::vector<uint8_t>& page,
+          const report::Json& description, const std::string& sourceText, uint8_t logAddress)
 {
     const record::RecordDecode decode = record::DecodeRecord(page);
     switch (decode.status) {
     case record::DecodeStatus::kDecoded:
         break;
     case record::DecodeStatus::kTruncated:
-        Fail(kTruncated, sourceText + ": " + std::to_string(page.size()) + " bytes, shorter than a record (" +
+        Fail(kTruncated, sourceText + ": " + std::to_string(page.size()) +
+                             " bytes, shorter than a record (" +
                              std::to_string(sizeof(record::TestRecord)) + ")");
     case record::DecodeStatus::kNoSignature:
-        Fail(kNoRecord, sourceText + (IsEmpty(page) ? ": the log page is empty: it holds no HDVX test record"
-                                                    : ": the log page holds no HDVX test record (no XTHDVX signature)"));
+        Fail(kNoRecord,
+             sourceText + (IsEmpty(page)
+                               ? ": the log page is empty: it holds no HDVX test record"
+                               : ": the log page holds no HDVX test record (no XTHDVX signature)"));
     case record::DecodeStatus::kUnknownVersion:
-        Fail(kUnknownVersion, sourceText + ": an HDVX record of version " +
-                                  std::to_string(decode.record.versionMajor) + "." +
-                                  std::to_string(decode.record.versionMinor) + ", which this program cannot read");
+        Fail(kUnknownVersion,
+             sourceText + ": an HDVX record of version " + std::to_string(decode.record.versionMajor) +
+                 "." + std::to_string(decode.record.versionMinor) + ", which this program cannot read");
     }
     if (options.json) {
         // A path that is no UTF-8 still gives a document.
         const report::Json document = report::RecordJson(decode.record, description, logAddress);
-        std::fputs((document.dump(2, ' ', false, report::Json::error_handler_t::replace) + "\n").c_str(), stdout);
+        std::fputs((document.dump(2, ' ', false, report::Json::error_handler_t::replace) + "\n").c_str(),
+                   stdout);
     } else {
         std::fputs(report::RecordText(decode.record, sourceText, logAddress).c_str(), stdout);
     }
@@ -251,7 +260,8 @@ int main(int argc, char** argv)
     }
     const report::RecordOptions& options = parse.options;
     if (options.source == report::RecordSource::kRaw) {
-        return Print(options, ReadRaw(options.path), {{"kind", "raw"}, {"file", options.path}}, options.path, 0);
+        return Print(options, ReadRaw(options.path), {{"kind", "raw"}, {"file", options.path}},
+                     options.path, 0);
     }
     g_source = new Source(OpenSource(options));
     uint8_t logAddress = 0;

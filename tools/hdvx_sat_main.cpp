@@ -89,7 +89,8 @@ void MakeHeadlessConsole(Run& run)
     run.console = ShelfChildConsole(run.screenFeed, *run.headless, run.feeding);
 }
 
-std::vector<std::unique_ptr<sat::PassThroughTransport>> OpenDevices(Run& run, const sat::SatOptions& options)
+std::vector<std::unique_ptr<sat::PassThroughTransport>> OpenDevices(Run& run,
+                                                                    const sat::SatOptions& options)
 {
     const sat::SystemPaths paths;
     std::vector<std::unique_ptr<sat::PassThroughTransport>> transports;
@@ -140,7 +141,8 @@ int main(int argc, char** argv)
         return 0;
     }
     if (!parse.error.empty()) {
-        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kName, launch::Printable(parse.error).c_str(), kName);
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kName, launch::Printable(parse.error).c_str(),
+                     kName);
         return sat::kLauncherError;
     }
 

@@ -92,7 +92,8 @@ void ListMachines()
 {
     for (const sim::BuiltinMachine& builtin : sim::BuiltinMachines()) {
         const sim::DescriptionParse parse = sim::ParseMachineDescription(builtin.json);
-        std::printf("%s \xE2\x80\x94 %s\n", std::string(builtin.name).c_str(), parse.machine.summary.c_str());
+        std::printf("%s \xE2\x80\x94 %s\n", std::string(builtin.name).c_str(),
+                    parse.machine.summary.c_str());
     }
 }
 
@@ -150,16 +151,19 @@ void FinishRun()
     run.finished = true;
     if (run.terminal) {
         run.terminal->Close();
-        std::fputs(sim::ClockNoteAtExit(run.options.machine, run.speed, run.machine->Clock().NowMicros()).c_str(),
+        std::fputs(sim::ClockNoteAtExit(run.options.machine, run.speed, run.machine->Clock().NowMicros())
+                       .c_str(),
                    stderr);
     }
-    if (const std::string error = run.reporting ? run.reporting->Finish() : std::string(); !error.empty()) {
+    if (const std::string error = run.reporting ? run.reporting->Finish() : std::string();
+        !error.empty()) {
         std::fprintf(stderr, "%s: %s\n", kName, error.c_str());
     }
     if (run.options.screenFile && !run.screenWritten) {
         WriteFile(*run.options.screenFile, consoles::ScreenDump(run.console->TextBuffer()));
         if (run.options.screenAtCommand) {
-            std::fprintf(stderr, "%s: the drives executed %llu commands, not %llu: %s shows the final screen\n",
+            std::fprintf(stderr,
+                         "%s: the drives executed %llu commands, not %llu: %s shows the final screen\n",
                          kName, static_cast<unsigned long long>(run.machine->CommandCount()),
                          static_cast<unsigned long long>(*run.options.screenAtCommand),
                          launch::Printable(*run.options.screenFile).c_str());
@@ -194,7 +198,9 @@ void EndOnCaughtSignal()
 void CheckOutputFiles(const sim::LauncherOptions& options)
 {
     const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
-        {"--state", &options.stateFile}, {"--screen", &options.screenFile}, {"--trace", &options.traceFile}};
+        {"--state", &options.stateFile},
+        {"--screen", &options.screenFile},
+        {"--trace", &options.traceFile}};
     for (const auto& [option, path] : outputs) {
         if (!*path) {
             continue;
@@ -210,27 +216,30 @@ void CheckOutputFiles(const sim::LauncherOptions& options)
 {
     const sim::ScriptedKey* next = g_run->keyboard->Next();
     if (next == nullptr) {
-        std::fprintf(stderr, "%s: no key left in the key script while the program waits for a key: %s\n", kName,
-                     launch::Printable(where).c_str());
+        std::fprintf(stderr, "%s: no key left in the key script while the program waits for a key: %s\n",
+                     kName, launch::Printable(where).c_str());
     } else {
-        std::fprintf(stderr,
-                     "%s: the key script's next key waits for %llu drive commands (%llu executed) while the "
-                     "program waits for a key: %s\n",
-                     kName, static_cast<unsigned long long>(next->afterCommands),
-                     static_cast<unsigned long long>(g_run->keyboard->Commands()), launch::Printable(where).c_str());
+        std::fprintf(
+            stderr,
+            "%s: the key script's next key waits for %llu drive commands (%llu executed) while the "
+            "program waits for a key: %s\n",
+            kName, static_cast<unsigned long long>(next->afterCommands),
+            static_cast<unsigned long long>(g_run->keyboard->Commands()),
+            launch::Printable(where).c_str());
     }
-    std::fprintf(stderr,
-                 "%s: dialogs drop keys typed ahead: hold a key until the program waits for it with @wait "
-                 "(\"@wait SPACE @wait ENTER\") or until a time with @t=SECONDS\n",
-                 kName);
+    std::fprintf(
+        stderr,
+        "%s: dialogs drop keys typed ahead: hold a key until the program waits for it with @wait "
+        "(\"@wait SPACE @wait ENTER\") or until a time with @t=SECONDS\n",
+        kName);
     std::exit(sim::kLauncherOutOfKeys);
 }
 
 void MakeHeadlessConsole(Run& run, std::vector<sim::ScriptedKey> keys)
 {
     sim::SimMachine& machine = *run.machine;
-    run.keyboard = std::make_unique<sim::ScriptedKeyboard>(std::move(keys), machine.Clock(),
-                                                           [&machine] { return machine.CommandCount(); });
+    run.keyboard = std::make_unique<sim::ScriptedKeyboard>(
+        std::move(keys), machine.Clock(), [&machine] { return machine.CommandCount(); });
     sim::ScriptedKeyboard& keyboard = *run.keyboard;
     consoles::KeyFeed feed{
         [&keyboard] { return keyboard.Peek(); },
@@ -275,21 +284,23 @@ void WriteScreenAtCommand(Run& run)
 void ObserveCommands(Run& run)
 {
     OpenTrace(run);
-    run.machine->SetCommandObserver([&run](const sim::DrivePlace& place, const sim::IdeCommandEvent& event) {
-        if (run.trace != nullptr) {
-            std::fputs((sim::TraceLine(place, event) + "\n").c_str(), run.trace);
-        }
-        if (run.options.screenAtCommand) {
-            WriteScreenAtCommand(run);
-        }
-        EndOnCaughtSignal();
-    });
+    run.machine->SetCommandObserver(
+        [&run](const sim::DrivePlace& place, const sim::IdeCommandEvent& event) {
+            if (run.trace != nullptr) {
+                std::fputs((sim::TraceLine(place, event) + "\n").c_str(), run.trace);
+            }
+            if (run.options.screenAtCommand) {
+                WriteScreenAtCommand(run);
+            }
+            EndOnCaughtSignal();
+        });
 }
 
 // A paced wait (for a key held by @t=) may last hours: a signal ends it.
 void SleepUntilSignalled(uint64_t micros)
 {
-    timespec remaining{static_cast<time_t>(micros / 1000000), static_cast<long>(micros % 1000000) * 1000L};
+    timespec remaining{static_cast<time_t>(micros / 1000000),
+                       static_cast<long>(micros % 1000000) * 1000L};
     while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
         EndOnCaughtSignal();
     }

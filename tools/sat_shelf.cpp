@@ -31,7 +31,8 @@ sat::SatOptionsParse OwnOptions(const std::vector<std::string>& launcherOptions)
     sat::SatOptionsParse parse = sat::ParseSatOptions(list.Count(), list.Values());
     if (parse.error.empty() && (parse.options.devices.size() > 1 || parse.options.help)) {
         parse.error = std::string("with ") + shelf::kEachOption + " or " + shelf::kAllOption +
-                      ", the devices go after " + shelf::kEachOption + " and no other option goes with them";
+                      ", the devices go after " + shelf::kEachOption +
+                      " and no other option goes with them";
     }
     return parse;
 }

@@ -31,8 +31,8 @@ struct ShelfChildScreen {
 };
 
 // The console HDVX gets: the headless one, behind the feed when it is a child.
-inline platform::Console* ShelfChildConsole(const std::optional<int>& feedFd, platform::Console& headless,
-                                            ShelfChildScreen& screen)
+inline platform::Console* ShelfChildConsole(const std::optional<int>& feedFd,
+                                            platform::Console& headless, ShelfChildScreen& screen)
 {
     if (!feedFd) {
         return &headless;

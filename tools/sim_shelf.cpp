@@ -35,7 +35,8 @@ std::string OwnOptionsError(const std::vector<std::string>& launcherOptions)
     if (options.machine != defaults.machine || options.keys || options.keyFile || options.screenFile ||
         options.traceFile || options.stateFile || options.screenAtCommand || options.listMachines ||
         options.help) {
-        return std::string("with ") + shelf::kEachOption + " only --speed and --headless go with the machines";
+        return std::string("with ") + shelf::kEachOption +
+               " only --speed and --headless go with the machines";
     }
     return {};
 }

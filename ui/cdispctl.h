@@ -67,14 +67,14 @@ public:
     // Windows and frames.
     static void DrawWindow(uint8_t x, uint8_t y, uint8_t w, uint8_t h, uint8_t background,
                            FrameStyle frameStyle, uint8_t frameColour, uint8_t shadow,
-                           uint8_t titleColour, const char* title, EdgeStyle edgeStyle,
-                           uint8_t fillMode, uint8_t patternColour);
+                           uint8_t titleColour, const char* title, EdgeStyle edgeStyle, uint8_t fillMode,
+                           uint8_t patternColour);
     static void ExplodeWindow(uint8_t x, uint8_t y, uint8_t w, uint8_t h, uint32_t stepDelayMs,
                               uint8_t background, FrameStyle frameStyle, uint8_t frameColour,
                               uint8_t shadow, uint8_t titleColour, const char* title,
                               EdgeStyle edgeStyle);
-    static void DrawTitle(uint8_t x, uint8_t y, uint8_t x2, uint8_t background,
-                          uint8_t titleColour, const char* title);
+    static void DrawTitle(uint8_t x, uint8_t y, uint8_t x2, uint8_t background, uint8_t titleColour,
+                          const char* title);
     static void DrawShadow(uint8_t x, uint8_t y, uint8_t x2, uint8_t y2);
     static void ShadeBottomRight(uint8_t x, uint8_t y, uint8_t w, uint8_t h, uint8_t attribute);
     static void ShadeTopLeft(uint8_t x, uint8_t y, uint8_t w, uint8_t h, uint8_t attribute);
@@ -84,9 +84,8 @@ public:
 
     // Dialog boxes.
     static void DrawButton(uint8_t x, uint8_t y, uint8_t faceBackground, uint8_t labelColour,
-                           uint8_t surfaceColour, uint8_t selectedLabelColour,
-                           uint8_t labelColumn, const char* label, uint8_t shadowMode,
-                           uint8_t selected);
+                           uint8_t surfaceColour, uint8_t selectedLabelColour, uint8_t labelColumn,
+                           const char* label, uint8_t shadowMode, uint8_t selected);
     static BoxAnswer MessageBox(const char* message, uint8_t animate, uint8_t background,
                                 uint8_t textColour, FrameStyle frameStyle, uint8_t frameColour,
                                 uint8_t shadow, ButtonSet buttonSet, uint8_t buttonBackground,
@@ -98,17 +97,16 @@ public:
     static int16_t SelectFromList(uint8_t x, uint8_t y, uint8_t animate, FrameStyle frameStyle,
                                   uint8_t background, uint8_t itemColour, uint8_t frameColour,
                                   uint8_t shadow, const char* title, uint8_t titleColour,
-                                  const char* const* items, int16_t itemCount,
-                                  int16_t visibleRows, int16_t groupCount,
-                                  const int16_t* groupSizes, uint8_t highlightBackground,
-                                  EdgeStyle edgeStyle, int16_t startRow, uint8_t firstKeyFlag,
-                                  uint8_t secondKeyFlag);
+                                  const char* const* items, int16_t itemCount, int16_t visibleRows,
+                                  int16_t groupCount, const int16_t* groupSizes,
+                                  uint8_t highlightBackground, EdgeStyle edgeStyle, int16_t startRow,
+                                  uint8_t firstKeyFlag, uint8_t secondKeyFlag);
 
     // Result notice: 1 for Yes or an acknowledged notice, 0 for No or ESC.
     static uint8_t ShowResultNotice(uint8_t background, uint8_t textColour, uint8_t frameColour,
                                     uint8_t titleColour, const char* title, uint8_t lineCount,
                                     const char* const* lines, uint8_t askFlag, uint8_t codeFlag,
                                     uint8_t useFlag, uint8_t detailRow, const char* model,
-                                    uint16_t codeValue, const char* codeSuffix,
-                                    uint8_t numberFlag, uint16_t number);
+                                    uint16_t codeValue, const char* codeSuffix, uint8_t numberFlag,
+                                    uint16_t number);
 };

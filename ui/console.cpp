@@ -20,10 +20,7 @@ int g_row = 1;
 
 bool OnScreen(int x, int y) { return x >= 1 && x <= kColumns && y >= 1 && y <= kRows; }
 
-uint8_t* CellAt(int x, int y)
-{
-    return platform::TextBuffer() + ((y - 1) * kColumns + (x - 1)) * 2;
-}
+uint8_t* CellAt(int x, int y) { return platform::TextBuffer() + ((y - 1) * kColumns + (x - 1)) * 2; }
 
 void ShowCursorPosition()
 {

@@ -33,7 +33,10 @@ constexpr ButtonRow kButtonSets[] = {
     {2, {{31, 33, "Yes", kAnswerYes}, {42, 45, "No", kAnswerNo}}},
     {3, {{26, 28, "Yes", kAnswerYes}, {37, 40, "No", kAnswerNo}, {48, 49, "Cancel", kAnswerCancel}}},
     {2, {{31, 32, "Retry", kAnswerRetry}, {42, 43, "Cancel", kAnswerCancel}}},
-    {3, {{26, 27, "Abort", kAnswerAbort}, {37, 38, "Retry", kAnswerRetry}, {48, 49, "Ignore", kAnswerIgnore}}},
+    {3,
+     {{26, 27, "Abort", kAnswerAbort},
+      {37, 38, "Retry", kAnswerRetry},
+      {48, 49, "Ignore", kAnswerIgnore}}},
 };
 
 uint8_t g_boxScreen[platform::kTextBufferBytes];
@@ -75,8 +78,8 @@ void DrawButtons(const ButtonRow& row, int selected, uint8_t y, uint8_t buttonBa
 {
     for (int i = 0; i < row.count; ++i) {
         const Button& b = row.buttons[i];
-        CDispCtl::DrawButton(b.face, y, buttonBackground, labelColour, surface,
-                             selectedLabelColour, b.labelColumn, b.label, 1, i == selected ? 1 : 0);
+        CDispCtl::DrawButton(b.face, y, buttonBackground, labelColour, surface, selectedLabelColour,
+                             b.labelColumn, b.label, 1, i == selected ? 1 : 0);
     }
 }
 
@@ -92,9 +95,8 @@ void WriteMessage(const char* message, int length, const BoxLayout& box)
 }  // namespace
 
 void CDispCtl::DrawButton(uint8_t x, uint8_t y, uint8_t faceBackground, uint8_t labelColour,
-                          uint8_t surfaceColour, uint8_t selectedLabelColour,
-                          uint8_t labelColumn, const char* label, uint8_t shadowMode,
-                          uint8_t selected)
+                          uint8_t surfaceColour, uint8_t selectedLabelColour, uint8_t labelColumn,
+                          const char* label, uint8_t shadowMode, uint8_t selected)
 {
     SetTextAttr(drawing::Attr(labelColour, faceBackground));
     for (int col = x; col < x + kButtonWidth; ++col) {
@@ -134,8 +136,8 @@ BoxAnswer CDispCtl::MessageBox(const char* message, uint8_t animate, uint8_t bac
     const uint8_t x = static_cast<uint8_t>(box.x);
     const uint8_t y = static_cast<uint8_t>(box.y);
     if (animate == 1) {
-        ExplodeWindow(x, y, w, h, kOpenStepMs, background, frameStyle, frameColour, shadow,
-                      titleColour, title, edgeStyle);
+        ExplodeWindow(x, y, w, h, kOpenStepMs, background, frameStyle, frameColour, shadow, titleColour,
+                      title, edgeStyle);
     } else {
         DrawWindow(x, y, w, h, background, frameStyle, frameColour, shadow, titleColour, title,
                    edgeStyle, 1, drawing::kLightGrey);
@@ -165,9 +167,9 @@ BoxAnswer CDispCtl::MessageBox(const char* message, uint8_t animate, uint8_t bac
             console::WriteAt(b.face, buttonRow, drawing::kBlank);
             const uint8_t pressedColour =
                 buttonSet == kButtonsOk ? buttonLabelColour : selectedLabelColour;
-            DrawButton(static_cast<uint8_t>(b.face + 1), buttonRow, buttonBackground,
-                       buttonLabelColour, background, pressedColour,
-                       static_cast<uint8_t>(b.labelColumn + 1), b.label, 0, 1);
+            DrawButton(static_cast<uint8_t>(b.face + 1), buttonRow, buttonBackground, buttonLabelColour,
+                       background, pressedColour, static_cast<uint8_t>(b.labelColumn + 1), b.label, 0,
+                       1);
             DelayMs(kPressDelayMs);
             RestoreScreen(g_boxScreen);
             return b.answer;

@@ -1,9 +1,9 @@
 #include "app/chdvx.h"
 #include "platform/platform.h"
 #include "ui/drawing.h"
-#include "ui/window_layouts.h"
 #include "ui/keys.h"
 #include "ui/status_keys.h"
+#include "ui/window_layouts.h"
 
 uint8_t CHdvx::PollAbortKey()
 {
@@ -17,9 +17,18 @@ uint8_t CHdvx::PollAbortKey()
     if (saved != nullptr) {
         SaveScreen(saved);
     }
-    layout::DrawWindow({.x = 1, .y = 25, .w = 80, .h = 1, .background = drawing::kLightGrey,
-                        .frameStyle = kFrameNone, .frameColour = 0, .shadow = 0, .titleColour = 0,
-                        .title = nullptr, .edgeStyle = kEdgeNone, .fillMode = 1,
+    layout::DrawWindow({.x = 1,
+                        .y = 25,
+                        .w = 80,
+                        .h = 1,
+                        .background = drawing::kLightGrey,
+                        .frameStyle = kFrameNone,
+                        .frameColour = 0,
+                        .shadow = 0,
+                        .titleColour = 0,
+                        .title = nullptr,
+                        .edgeStyle = kEdgeNone,
+                        .fillMode = 1,
                         .patternColour = drawing::kLightGrey});
     statuskeys::WriteYesNoKeys();
     const BoxAnswer answer =

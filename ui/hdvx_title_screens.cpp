@@ -1,8 +1,8 @@
 #include "app/chdvx.h"
 #include "ui/drawing.h"
-#include "ui/window_layouts.h"
 #include "ui/keys.h"
 #include "ui/status_keys.h"
+#include "ui/window_layouts.h"
 
 namespace {
 
@@ -116,10 +116,16 @@ void WriteHighlights(const Highlight (&highlights)[N])
 
 void DrawDisclaimerButton(const DisclaimerButton& b, bool selected)
 {
-    layout::DrawButton({.x = b.face, .y = kButtonRow, .faceBackground = drawing::kGreen,
-                        .labelColour = drawing::kBlack, .surfaceColour = drawing::kCyan,
-                        .selectedLabelColour = drawing::kYellow, .labelColumn = b.labelColumn,
-                        .label = b.label, .shadowMode = 1, .selected = selected ? uint8_t{1} : uint8_t{0}});
+    layout::DrawButton({.x = b.face,
+                        .y = kButtonRow,
+                        .faceBackground = drawing::kGreen,
+                        .labelColour = drawing::kBlack,
+                        .surfaceColour = drawing::kCyan,
+                        .selectedLabelColour = drawing::kYellow,
+                        .labelColumn = b.labelColumn,
+                        .label = b.label,
+                        .shadowMode = 1,
+                        .selected = selected ? uint8_t{1} : uint8_t{0}});
 }
 
 uint8_t PressDisclaimerButton(const DisclaimerButton& b)
@@ -127,11 +133,16 @@ uint8_t PressDisclaimerButton(const DisclaimerButton& b)
     CDispCtl::MoveCursor(b.face, kButtonRow);
     CDispCtl::SetTextAttr(kPressedSurfaceAttr);
     CDispCtl::PutString(" ");
-    layout::DrawButton({.x = static_cast<uint8_t>(b.face + 1), .y = kButtonRow,
-                        .faceBackground = drawing::kGreen, .labelColour = drawing::kBlack,
-                        .surfaceColour = drawing::kCyan, .selectedLabelColour = drawing::kYellow,
-                        .labelColumn = static_cast<uint8_t>(b.labelColumn + 1), .label = b.label,
-                        .shadowMode = 0, .selected = 1});
+    layout::DrawButton({.x = static_cast<uint8_t>(b.face + 1),
+                        .y = kButtonRow,
+                        .faceBackground = drawing::kGreen,
+                        .labelColour = drawing::kBlack,
+                        .surfaceColour = drawing::kCyan,
+                        .selectedLabelColour = drawing::kYellow,
+                        .labelColumn = static_cast<uint8_t>(b.labelColumn + 1),
+                        .label = b.label,
+                        .shadowMode = 0,
+                        .selected = 1});
     CDispCtl::DelayMs(kPressDelayMs);
     return b.answer;
 }
@@ -196,8 +207,8 @@ void CHdvx::ShowTitleBanner()
             PutCell(x, y, drawing::kShade, kPatternAttr);
         }
     }
-    DrawWindow(9, 1, 63, 4, drawing::kBlue, kFrameSingle, drawing::kYellow, 1, 0, nullptr,
-               kEdgeNone, 1, drawing::kLightGrey);
+    DrawWindow(9, 1, 63, 4, drawing::kBlue, kFrameSingle, drawing::kYellow, 1, 0, nullptr, kEdgeNone, 1,
+               drawing::kLightGrey);
     SetTextAttr(kTitleBoxTextAttr);
     MoveCursor(12, 2);
     PutFormatted("%s Version %d.%02d", kProductTitle, kVersionMajor, kVersionMinor);
@@ -208,15 +219,22 @@ void CHdvx::ShowTitleBanner()
 uint8_t CHdvx::ShowDisclaimer()
 {
     ShowTitleBanner();
-    DrawStatusLine("Press Space key to continue, ESC to quit...", drawing::kBlack,
-                   drawing::kLightGrey);
+    DrawStatusLine("Press Space key to continue, ESC to quit...", drawing::kBlack, drawing::kLightGrey);
     statuskeys::WriteAt(8, statuskeys::kKeyNameAttr, "Space");
     statuskeys::WriteAt(31, statuskeys::kKeyNameAttr, "ESC");
     FlushKeys();
-    layout::ExplodeWindow({.x = 5, .y = 6, .w = 71, .h = 18, .background = drawing::kCyan,
-                           .frameStyle = kFrameDouble, .frameColour = drawing::kWhite, .shadow = 1,
-                           .titleColour = drawing::kYellow, .title = "D I S C L A I M E R",
-                           .edgeStyle = kEdgeNone, .stepDelayMs = kOpenStepMs});
+    layout::ExplodeWindow({.x = 5,
+                           .y = 6,
+                           .w = 71,
+                           .h = 18,
+                           .background = drawing::kCyan,
+                           .frameStyle = kFrameDouble,
+                           .frameColour = drawing::kWhite,
+                           .shadow = 1,
+                           .titleColour = drawing::kYellow,
+                           .title = "D I S C L A I M E R",
+                           .edgeStyle = kEdgeNone,
+                           .stepDelayMs = kOpenStepMs});
     WritePage(kPageOne);
     WriteHighlights(kPageOneHighlights);
     if (!ReadPageOne()) {

@@ -25,17 +25,17 @@ constexpr NoticeButton kOk = {36, 39, "Ok"};
 
 void DrawNoticeButton(const NoticeButton& b, uint8_t surface, bool selected)
 {
-    CDispCtl::DrawButton(b.face, kButtonRow, drawing::kGreen, drawing::kBlack, surface,
-                         drawing::kYellow, b.labelColumn, b.label, 1, selected ? 1 : 0);
+    CDispCtl::DrawButton(b.face, kButtonRow, drawing::kGreen, drawing::kBlack, surface, drawing::kYellow,
+                         b.labelColumn, b.label, 1, selected ? 1 : 0);
 }
 
 void PressNoticeButton(const NoticeButton& b, uint8_t surface)
 {
     CDispCtl::SetTextAttr(drawing::Attr(surface, surface));
     console::WriteAt(b.face, kButtonRow, drawing::kBlank);
-    CDispCtl::DrawButton(static_cast<uint8_t>(b.face + 1), kButtonRow, drawing::kGreen,
-                         drawing::kBlack, surface, drawing::kYellow,
-                         static_cast<uint8_t>(b.labelColumn + 1), b.label, 0, 1);
+    CDispCtl::DrawButton(static_cast<uint8_t>(b.face + 1), kButtonRow, drawing::kGreen, drawing::kBlack,
+                         surface, drawing::kYellow, static_cast<uint8_t>(b.labelColumn + 1), b.label, 0,
+                         1);
     CDispCtl::DelayMs(kPressDelayMs);
 }
 
@@ -78,15 +78,15 @@ uint8_t CDispCtl::ShowResultNotice(uint8_t background, uint8_t textColour, uint8
                                    uint8_t titleColour, const char* title, uint8_t lineCount,
                                    const char* const* lines, uint8_t askFlag, uint8_t codeFlag,
                                    uint8_t useFlag, uint8_t detailRow, const char* model,
-                                   uint16_t codeValue, const char* codeSuffix,
-                                   uint8_t numberFlag, uint16_t number)
+                                   uint16_t codeValue, const char* codeSuffix, uint8_t numberFlag,
+                                   uint16_t number)
 {
     DrawWindow(1, 6, 80, 19, drawing::kLightGrey, kFrameNone, 0, 0, 0, nullptr, kEdgeNone, 0,
                drawing::kLightBlue);
     DrawWindow(1, 25, 80, 1, drawing::kLightGrey, kFrameNone, 0, 0, 0, nullptr, kEdgeNone, 1,
                drawing::kLightGrey);
-    ExplodeWindow(12, 8, 58, 12, kOpenStepMs, background, kFrameDouble, frameColour, 1,
-                  titleColour, title, kEdgeNone);
+    ExplodeWindow(12, 8, 58, 12, kOpenStepMs, background, kFrameDouble, frameColour, 1, titleColour,
+                  title, kEdgeNone);
 
     SetTextAttr(drawing::Attr(textColour, background));
     const uint8_t shown = lines == nullptr ? 0 : (lineCount > kMaxLines ? kMaxLines : lineCount);

@@ -47,12 +47,18 @@ std::vector<int> BuildLines(int itemCount, int groupCount, const int16_t* groupS
 
 class ListView {
 public:
-    ListView(const char* const* items, std::vector<int> lines, int visible, int x, int y,
-             int width, int textColumn, uint8_t background, uint8_t itemColour,
-             uint8_t highlightBackground)
-        : m_items(items), m_lines(std::move(lines)), m_visible(visible), m_x(x), m_y(y),
-          m_width(width), m_textColumn(textColumn), m_background(background),
-          m_itemColour(itemColour), m_highlightBackground(highlightBackground)
+    ListView(const char* const* items, std::vector<int> lines, int visible, int x, int y, int width,
+             int textColumn, uint8_t background, uint8_t itemColour, uint8_t highlightBackground)
+        : m_items(items),
+          m_lines(std::move(lines)),
+          m_visible(visible),
+          m_x(x),
+          m_y(y),
+          m_width(width),
+          m_textColumn(textColumn),
+          m_background(background),
+          m_itemColour(itemColour),
+          m_highlightBackground(highlightBackground)
     {
     }
 
@@ -167,11 +173,10 @@ private:
 int16_t CDispCtl::SelectFromList(uint8_t x, uint8_t y, uint8_t animate, FrameStyle frameStyle,
                                  uint8_t background, uint8_t itemColour, uint8_t frameColour,
                                  uint8_t shadow, const char* title, uint8_t titleColour,
-                                 const char* const* items, int16_t itemCount,
-                                 int16_t visibleRows, int16_t groupCount,
-                                 const int16_t* groupSizes, uint8_t highlightBackground,
-                                 EdgeStyle edgeStyle, int16_t /*startRow*/, uint8_t firstKeyFlag,
-                                 uint8_t secondKeyFlag)
+                                 const char* const* items, int16_t itemCount, int16_t visibleRows,
+                                 int16_t groupCount, const int16_t* groupSizes,
+                                 uint8_t highlightBackground, EdgeStyle edgeStyle, int16_t /*startRow*/,
+                                 uint8_t firstKeyFlag, uint8_t secondKeyFlag)
 {
     if (itemCount < 1 || items == nullptr) {
         return kEscResult;
@@ -200,14 +205,14 @@ int16_t CDispCtl::SelectFromList(uint8_t x, uint8_t y, uint8_t animate, FrameSty
 
     SetCursorShape(0);
     if (animate != 0) {
-        ExplodeWindow(x, y, static_cast<uint8_t>(width), height, kOpenStepMs, background,
-                      frameStyle, frameColour, shadow, titleColour, title, edgeStyle);
+        ExplodeWindow(x, y, static_cast<uint8_t>(width), height, kOpenStepMs, background, frameStyle,
+                      frameColour, shadow, titleColour, title, edgeStyle);
     } else {
         DrawWindow(x, y, static_cast<uint8_t>(width), height, background, frameStyle, frameColour,
                    shadow, titleColour, title, edgeStyle, 1, drawing::kLightGrey);
     }
-    ListView view(items, std::move(lines), visible, x, y, width, textColumn, background,
-                  itemColour, highlightBackground);
+    ListView view(items, std::move(lines), visible, x, y, width, textColumn, background, itemColour,
+                  highlightBackground);
     view.DrawFirstPage();
 
     for (;;) {

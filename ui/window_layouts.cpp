@@ -33,12 +33,11 @@ BoxAnswer ShowMessageBox(const char* message, const MessageBox& box)
 
 int16_t SelectFromList(const List& list)
 {
-    return CDispCtl::SelectFromList(list.x, list.y, list.animate, list.frameStyle, list.background,
-                                    list.itemColour, list.frameColour, list.shadow, list.title,
-                                    list.titleColour, list.items, list.itemCount, list.visibleRows,
-                                    list.groupCount, list.groupSizes, list.highlightBackground,
-                                    list.edgeStyle, list.startRow, list.firstKeyFlag,
-                                    list.secondKeyFlag);
+    return CDispCtl::SelectFromList(
+        list.x, list.y, list.animate, list.frameStyle, list.background, list.itemColour,
+        list.frameColour, list.shadow, list.title, list.titleColour, list.items, list.itemCount,
+        list.visibleRows, list.groupCount, list.groupSizes, list.highlightBackground, list.edgeStyle,
+        list.startRow, list.firstKeyFlag, list.secondKeyFlag);
 }
 
 }  // namespace layout

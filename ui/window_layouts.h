@@ -82,12 +82,19 @@ struct List {
 };
 
 // "Are you sure you want to quit?", asked from the list and during a test.
-inline constexpr MessageBox kQuitQuestion{
-    .animate = 1, .background = drawing::kLightGrey, .textColour = drawing::kBlue,
-    .frameStyle = kFrameDouble, .frameColour = drawing::kYellow, .shadow = 1,
-    .buttonSet = kButtonsYesNo, .buttonBackground = drawing::kGreen,
-    .buttonLabelColour = drawing::kBlack, .selectedLabelColour = drawing::kYellow,
-    .titleColour = drawing::kYellow, .title = nullptr, .edgeStyle = kEdgeNone};
+inline constexpr MessageBox kQuitQuestion{.animate = 1,
+                                          .background = drawing::kLightGrey,
+                                          .textColour = drawing::kBlue,
+                                          .frameStyle = kFrameDouble,
+                                          .frameColour = drawing::kYellow,
+                                          .shadow = 1,
+                                          .buttonSet = kButtonsYesNo,
+                                          .buttonBackground = drawing::kGreen,
+                                          .buttonLabelColour = drawing::kBlack,
+                                          .selectedLabelColour = drawing::kYellow,
+                                          .titleColour = drawing::kYellow,
+                                          .title = nullptr,
+                                          .edgeStyle = kEdgeNone};
 
 void DrawWindow(const Window& window);
 void ExplodeWindow(const Window& window);

@@ -123,7 +123,8 @@ void DrawExplodeColumn(int col, int y, int y2, FrameStyle frameStyle, bool edge,
             character = chars.horizontal;
         }
         if (edge && !left && row == y2) {
-            CDispCtl::PutCell(static_cast<uint8_t>(col), static_cast<uint8_t>(row), character, attribute);
+            CDispCtl::PutCell(static_cast<uint8_t>(col), static_cast<uint8_t>(row), character,
+                              attribute);
         } else {
             console::WriteAt(col, row, character);
         }
@@ -134,8 +135,8 @@ void DrawExplodeColumn(int col, int y, int y2, FrameStyle frameStyle, bool edge,
 
 void CDispCtl::DrawWindow(uint8_t x, uint8_t y, uint8_t w, uint8_t h, uint8_t background,
                           FrameStyle frameStyle, uint8_t frameColour, uint8_t shadow,
-                          uint8_t titleColour, const char* title, EdgeStyle edgeStyle,
-                          uint8_t fillMode, uint8_t patternColour)
+                          uint8_t titleColour, const char* title, EdgeStyle edgeStyle, uint8_t fillMode,
+                          uint8_t patternColour)
 {
     const uint8_t x2 = static_cast<uint8_t>(x + w - 1);
     const uint8_t y2 = static_cast<uint8_t>(y + h - 1);
@@ -155,8 +156,7 @@ void CDispCtl::DrawWindow(uint8_t x, uint8_t y, uint8_t w, uint8_t h, uint8_t ba
 
 void CDispCtl::ExplodeWindow(uint8_t x, uint8_t y, uint8_t w, uint8_t h, uint32_t stepDelayMs,
                              uint8_t background, FrameStyle frameStyle, uint8_t frameColour,
-                             uint8_t shadow, uint8_t titleColour, const char* title,
-                             EdgeStyle edgeStyle)
+                             uint8_t shadow, uint8_t titleColour, const char* title, EdgeStyle edgeStyle)
 {
     SetCursorShape(0);
     const ExplodeGeometry g = FitExplodeWindow(x, y, w, h, title, shadow);
@@ -194,8 +194,8 @@ void CDispCtl::ExplodeWindow(uint8_t x, uint8_t y, uint8_t w, uint8_t h, uint32_
                  static_cast<uint8_t>(g.h), background, shadow, titleColour, title, edgeStyle);
 }
 
-void CDispCtl::DrawTitle(uint8_t x, uint8_t y, uint8_t x2, uint8_t background,
-                         uint8_t titleColour, const char* title)
+void CDispCtl::DrawTitle(uint8_t x, uint8_t y, uint8_t x2, uint8_t background, uint8_t titleColour,
+                         const char* title)
 {
     const int offset = (x2 - x) / 2 - static_cast<int>(std::strlen(title)) / 2;
     SetTextAttr(drawing::Attr(titleColour, background));

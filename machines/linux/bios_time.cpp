@@ -58,8 +58,8 @@ uint32_t TicksAfterMidnight(double seconds)
 platform::RtcDateBcd BcdDate(const std::tm& local)
 {
     const int year = local.tm_year + kTmBaseYear;
-    return {ToPackedBcd(year / kCenturyYears), ToPackedBcd(year % kCenturyYears), ToPackedBcd(local.tm_mon + 1),
-            ToPackedBcd(local.tm_mday)};
+    return {ToPackedBcd(year / kCenturyYears), ToPackedBcd(year % kCenturyYears),
+            ToPackedBcd(local.tm_mon + 1), ToPackedBcd(local.tm_mday)};
 }
 
 platform::RtcTimeBcd BcdTime(const std::tm& local)
@@ -74,7 +74,8 @@ TickClock::TickClock() : m_monotonic(TickSource())
     m_startMonotonicNanos = MonotonicNanos();
     std::tm local{};
     localtime_r(&wall.tv_sec, &local);
-    const int64_t secondsOfDay = local.tm_hour * kSecondsPerHour + local.tm_min * kSecondsPerMinute + local.tm_sec;
+    const int64_t secondsOfDay =
+        local.tm_hour * kSecondsPerHour + local.tm_min * kSecondsPerMinute + local.tm_sec;
     m_startNanosOfDay = secondsOfDay * kNanosecondsPerSecond + wall.tv_nsec;
 }
 

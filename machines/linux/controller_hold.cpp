@@ -25,7 +25,8 @@ constexpr std::size_t kValueBytes = 128;
 constexpr const char* kUnsetOverride = "(null)";
 constexpr const char* kClearOverride = "\n";
 
-constexpr int kReleaseSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kReleaseSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                   SIGBUS, SIGFPE,  SIGILL, SIGABRT};
 constexpr std::size_t kSignalCount = std::size(kReleaseSignals);
 
 // Fixed storage, so that a signal handler can write the values back.
@@ -97,9 +98,10 @@ bool ReadOldValue(const std::filesystem::path& file, HeldOverride& held)
 
 std::string HoldOne(const GuardPaths& paths, const std::string& device)
 {
-    const std::filesystem::path file = std::filesystem::path(paths.pciDevices) / device / "driver_override";
-    const std::string refusal = "cannot keep kernel drivers off the controller " + device + " for the run (" +
-                                file.string() + ": ";
+    const std::filesystem::path file =
+        std::filesystem::path(paths.pciDevices) / device / "driver_override";
+    const std::string refusal = "cannot keep kernel drivers off the controller " + device +
+                                " for the run (" + file.string() + ": ";
     if (static_cast<std::size_t>(g_heldCount) == kMaxHeld) {
         return refusal + "more than 64 controllers)";
     }

@@ -125,7 +125,8 @@ bool IsMassStorage(const GuardPaths& paths, const std::string& device)
 std::string BoundDriver(const GuardPaths& paths, const std::string& device)
 {
     std::error_code error;
-    const std::filesystem::path target = std::filesystem::read_symlink(DevicePath(paths, device) / "driver", error);
+    const std::filesystem::path target =
+        std::filesystem::read_symlink(DevicePath(paths, device) / "driver", error);
     return error ? std::string() : target.filename().string();
 }
 
@@ -165,7 +166,8 @@ std::string RefusalText(const GuardVerdict& verdict)
     return "the kernel driver " + claim.driver + " is bound to the ATA controller " + claim.device +
            " (I/O ports " + ports +
            "); two programs driving one channel corrupt each other's commands. Unbind it first:\n"
-           "  echo " + claim.device + " > /sys/bus/pci/drivers/" + claim.driver +
+           "  echo " +
+           claim.device + " > /sys/bus/pci/drivers/" + claim.driver +
            "/unbind\n(or boot a system that does not load it) and start hdvx again.";
 }
 

@@ -28,7 +28,8 @@ std::vector<IdeController> ListIdeControllers(const std::string& pciDevices)
         if (!FirstLine(entry.path() / "class").starts_with(kIdeClassPrefix)) {
             continue;
         }
-        controllers.push_back(IdeController{entry.path().filename().string(), FirstLine(entry.path() / "vendor"),
+        controllers.push_back(IdeController{entry.path().filename().string(),
+                                            FirstLine(entry.path() / "vendor"),
                                             FirstLine(entry.path() / "device")});
     }
     std::sort(controllers.begin(), controllers.end(),

@@ -77,7 +77,8 @@ void LinuxMachine::OutsDwords(uint16_t port, const uint32_t* src, uint32_t count
 // Mechanism #1, as the BIOS itself reads configuration space.
 uint32_t LinuxMachine::ReadConfig(uint8_t bus, uint8_t device, uint8_t function, uint8_t reg)
 {
-    OutDword(kConfigAddressPort, kConfigEnable | uint32_t{bus} << kBusShift | uint32_t{device} << kDeviceShift |
+    OutDword(kConfigAddressPort, kConfigEnable | uint32_t{bus} << kBusShift |
+                                     uint32_t{device} << kDeviceShift |
                                      uint32_t{function} << kFunctionShift | (reg & kDwordRegisterMask));
     return InDword(kConfigDataPort);
 }

@@ -50,7 +50,8 @@ std::vector<PciFunctionInfo> EnumerateFunctions(const ConfigReader& read)
                 if (function != 0 && !Present(read, b, d, f)) {
                     continue;
                 }
-                const uint32_t classCode = (read(b, d, f, kRegClassRevision) >> kClassShift) & kClassMask;
+                const uint32_t classCode =
+                    (read(b, d, f, kRegClassRevision) >> kClassShift) & kClassMask;
                 found.push_back({BusDevFn(bus, device, function), classCode});
             }
         }

@@ -59,8 +59,8 @@ Cdb BuildAtaPassThrough16(const sim::AtaCommand& command)
     const bool ext = transfer.ext;
     Cdb cdb{};
     cdb[kByteOpcode] = kOpAtaPassThrough16;
-    cdb[kByteProtocol] = static_cast<uint8_t>(ProtocolOf(transfer.direction) << kProtocolShift |
-                                              (ext ? kExtendBit : 0));
+    cdb[kByteProtocol] =
+        static_cast<uint8_t>(ProtocolOf(transfer.direction) << kProtocolShift | (ext ? kExtendBit : 0));
     cdb[kByteFlags] = FlagsOf(transfer.direction);
     cdb[kByteFeatureHob] = ext ? regs.featureHob : 0;
     cdb[kByteFeature] = regs.feature;

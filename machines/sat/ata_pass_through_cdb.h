@@ -16,10 +16,10 @@ inline constexpr uint8_t kProtocolPioOut = 5;
 inline constexpr uint8_t kExtendBit = 0x01;
 
 // Byte 2.
-inline constexpr uint8_t kCheckCondition = 0x20;   // CK_COND
-inline constexpr uint8_t kDirectionIn = 0x08;      // T_DIR
-inline constexpr uint8_t kLengthInBlocks = 0x04;   // BYT_BLOK
-inline constexpr uint8_t kLengthInCount = 0x02;    // T_LENGTH: the count field
+inline constexpr uint8_t kCheckCondition = 0x20;  // CK_COND
+inline constexpr uint8_t kDirectionIn = 0x08;     // T_DIR
+inline constexpr uint8_t kLengthInBlocks = 0x04;  // BYT_BLOK
+inline constexpr uint8_t kLengthInCount = 0x02;   // T_LENGTH: the count field
 
 // The device byte goes out without DEV: behind a SCSI/ATA translation the
 // drive is alone on its link, whatever position it has on the channel.

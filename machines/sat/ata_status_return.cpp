@@ -40,10 +40,7 @@ bool IsDescriptorFormat(uint8_t code)
     return code == kSenseDescriptorCurrent || code == kSenseDescriptorDeferred;
 }
 
-bool IsFixedFormat(uint8_t code)
-{
-    return code == kSenseFixedCurrent || code == kSenseFixedDeferred;
-}
+bool IsFixedFormat(uint8_t code) { return code == kSenseFixedCurrent || code == kSenseFixedDeferred; }
 
 AtaStatusReturn FromDescriptor(std::span<const uint8_t> d)
 {
@@ -139,7 +136,8 @@ std::optional<AtaStatusReturn> FromFixed(std::span<const uint8_t> sense)
     if (valid || information || sense[kFixedStatus] != 0) {
         return FixedFields(sense, kStandardLayout);
     }
-    const bool informationZero = sense[kFixedError] == 0 && sense[kFixedDevice] == 0 && sense[kFixedCount] == 0;
+    const bool informationZero =
+        sense[kFixedError] == 0 && sense[kFixedDevice] == 0 && sense[kFixedCount] == 0;
     if (informationZero && sense[kFixedStatus + kShiftedLayout.information] != 0) {
         return FixedFields(sense, kShiftedLayout);
     }
@@ -155,7 +153,8 @@ std::optional<SenseCode> ParseSenseCode(std::span<const uint8_t> sense)
         return SenseCode{static_cast<uint8_t>(sense[1] & kSenseKeyMask), sense[2], sense[3]};
     }
     if (IsFixedFormat(code) && sense.size() >= kFixedAscBytes) {
-        return SenseCode{static_cast<uint8_t>(sense[2] & kSenseKeyMask), sense[kFixedAsc], sense[kFixedAscq]};
+        return SenseCode{static_cast<uint8_t>(sense[2] & kSenseKeyMask), sense[kFixedAsc],
+                         sense[kFixedAscq]};
     }
     if (IsFixedFormat(code) && sense.size() >= 3) {
         return SenseCode{static_cast<uint8_t>(sense[2] & kSenseKeyMask), 0, 0};

@@ -31,15 +31,13 @@ std::string Joined(const std::vector<std::string>& items)
     return text;
 }
 
-bool IsPermissionError(int error)
-{
-    return error == EACCES || error == EPERM;
-}
+bool IsPermissionError(int error) { return error == EACCES || error == EPERM; }
 
 std::string NoPermission(const std::string& path)
 {
-    return path + ": permission denied (hdvx-sat needs root, or read and write access to the device "
-                  "and the right to send ATA PASS-THROUGH)";
+    return path +
+           ": permission denied (hdvx-sat needs root, or read and write access to the device "
+           "and the right to send ATA PASS-THROUGH)";
 }
 
 sim::AtaCommand IdentifyCommand()
@@ -111,9 +109,11 @@ std::string SafetyRefusal(const std::string& path, const std::string& disk, cons
                " to risk the data on it";
     }
     if (heldElsewhere && !options.allowMounted && uses.empty() && holders.empty()) {
-        return path + ": in use: the kernel reports the disk held (a file system mounted in another mount "
-                      "namespace, swap, or a program that holds it). HDVX writes to the drive; release it "
-                      "first, or add " + std::string(kAllowMountedOption) + " to risk the data on it";
+        return path +
+               ": in use: the kernel reports the disk held (a file system mounted in another mount "
+               "namespace, swap, or a program that holds it). HDVX writes to the drive; release it "
+               "first, or add " +
+               std::string(kAllowMountedOption) + " to risk the data on it";
     }
     return "";
 }
@@ -161,7 +161,8 @@ OpenedDevice OpenDevice(const std::string& path, const SatOptions& options, cons
     const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        opened.error = IsPermissionError(error) ? NoPermission(path) : path + ": " + std::strerror(error);
+        opened.error =
+            IsPermissionError(error) ? NoPermission(path) : path + ": " + std::strerror(error);
         return opened;
     }
     auto transport = std::make_unique<SgIoTransport>(fd);
@@ -178,9 +179,12 @@ OpenedDevice OpenDevice(const std::string& path, const SatOptions& options, cons
         opened.error = NoPermission(path);
         break;
     case ProbeResult::kNotAta:
-        opened.error = path + ": no ATA drive answers IDENTIFY DEVICE through SCSI/ATA translation "
-                              "(ATA PASS-THROUGH), which returned " + probe.returned +
-                       "; SCSI, NVMe and ATAPI devices, and bridges that do not translate ATA, cannot be tested";
+        opened.error =
+            path +
+            ": no ATA drive answers IDENTIFY DEVICE through SCSI/ATA translation "
+            "(ATA PASS-THROUGH), which returned " +
+            probe.returned +
+            "; SCSI, NVMe and ATAPI devices, and bridges that do not translate ATA, cannot be tested";
         break;
     }
     return opened;

@@ -68,7 +68,8 @@ HoldAttempt HoldDisk(const std::string& disk, const SystemPaths& paths)
         attempt.error = disk + ": the kernel does not give the disk's device number";
         return attempt;
     }
-    const std::string byNumber = "/dev/block/" + std::to_string(number->major) + ":" + std::to_string(number->minor);
+    const std::string byNumber =
+        "/dev/block/" + std::to_string(number->major) + ":" + std::to_string(number->minor);
     for (const std::string& node : {"/dev/" + disk, byNumber}) {
         const int fd = open(node.c_str(), O_RDONLY | O_EXCL | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {

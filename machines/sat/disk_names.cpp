@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <string_view>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace sat {
@@ -27,7 +27,8 @@ fs::path DiskOf(const fs::path& device, const NamePaths& paths)
         return device;
     }
     std::error_code error;
-    const fs::path blocks = fs::path(paths.sysRoot) / "class" / "scsi_generic" / name / "device" / "block";
+    const fs::path blocks =
+        fs::path(paths.sysRoot) / "class" / "scsi_generic" / name / "device" / "block";
     for (const fs::directory_entry& entry : fs::directory_iterator(blocks, error)) {
         return Resolved(fs::path(paths.devRoot) / entry.path().filename());
     }
@@ -56,7 +57,8 @@ std::string StableName(const std::string& path, const NamePaths& paths)
     }
     std::vector<std::string> names;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(paths.devRoot) / "disk" / "by-id", error)) {
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(fs::path(paths.devRoot) / "disk" / "by-id", error)) {
         if (Resolved(entry.path()) == disk) {
             names.push_back(entry.path().filename().string());
         }
@@ -74,7 +76,8 @@ std::vector<std::string> WholeDisks(const NamePaths& paths)
 {
     std::vector<std::string> disks;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(paths.sysRoot) / "block", error)) {
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(fs::path(paths.sysRoot) / "block", error)) {
         std::error_code noDevice;
         if (fs::exists(entry.path() / "device", noDevice)) {
             disks.push_back((fs::path(paths.devRoot) / entry.path().filename()).string());

@@ -88,13 +88,15 @@ std::string NotScsiDisk(const DeviceNode& node, const fs::path& sysDir)
 
 DiskIdentity BlockDisk(const DeviceNode& node, const SystemPaths& paths)
 {
-    const std::optional<fs::path> sysDir = Resolved(fs::path(paths.sysRoot) / "dev/block" / NumberName(node));
+    const std::optional<fs::path> sysDir =
+        Resolved(fs::path(paths.sysRoot) / "dev/block" / NumberName(node));
     if (!sysDir) {
         return {"", node.path + ": the kernel does not list this block device"};
     }
     if (Exists(*sysDir / "partition")) {
         const std::string disk = sysDir->parent_path().filename().string();
-        return {"", node.path + ": is a partition, not a whole disk; give the disk itself (/dev/" + disk + ")"};
+        return {"", node.path + ": is a partition, not a whole disk; give the disk itself (/dev/" +
+                        disk + ")"};
     }
     if (!HasScsiDevice(*sysDir)) {
         return {"", NotScsiDisk(node, *sysDir)};
@@ -104,7 +106,8 @@ DiskIdentity BlockDisk(const DeviceNode& node, const SystemPaths& paths)
 
 DiskIdentity GenericDisk(const DeviceNode& node, const SystemPaths& paths)
 {
-    const std::optional<fs::path> sysDir = Resolved(fs::path(paths.sysRoot) / "dev/char" / NumberName(node));
+    const std::optional<fs::path> sysDir =
+        Resolved(fs::path(paths.sysRoot) / "dev/char" / NumberName(node));
     if (!sysDir || sysDir->parent_path().filename() != kScsiGenericClass) {
         return {"", node.path + ": is neither a disk's block device nor a SCSI generic (sg) node"};
     }
@@ -188,14 +191,16 @@ DiskIdentity IdentifyDisk(const DeviceNode& node, const SystemPaths& paths)
     case NodeKind::kOther:
         break;
     }
-    return {"", node.path + ": is not a device (give a whole disk such as /dev/sda, or its /dev/sg node)"};
+    return {"",
+            node.path + ": is not a device (give a whole disk such as /dev/sda, or its /dev/sg node)"};
 }
 
 std::vector<std::string> DiskAndPartitions(const std::string& disk, const SystemPaths& paths)
 {
     std::vector<std::string> names{disk};
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(paths.sysRoot) / "block" / disk, error)) {
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(fs::path(paths.sysRoot) / "block" / disk, error)) {
         if (Exists(entry.path() / "partition")) {
             names.push_back(entry.path().filename().string());
         }

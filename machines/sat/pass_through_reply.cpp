@@ -11,7 +11,8 @@ constexpr uint8_t kReadyStatus = sim::ata::kStatusDrdy | sim::ata::kStatusDsc;
 
 bool TimedOut(const PassThroughReply& reply)
 {
-    return reply.hostStatus == kHostTimedOut || (reply.driverStatus & kDriverStatusMask) == kDriverTimedOut;
+    return reply.hostStatus == kHostTimedOut ||
+           (reply.driverStatus & kDriverStatusMask) == kDriverTimedOut;
 }
 
 bool RefusedByTranslation(const PassThroughReply& reply)
@@ -118,7 +119,8 @@ sim::AtaCompletion Succeeded(const sim::AtaCommand& command)
 std::size_t DeliveredBytes(const sim::AtaCompletion& completion, std::size_t requestedBytes,
                            const PassThroughReply& reply)
 {
-    if (completion.hangs || (completion.regs.status & sim::ata::kStatusErr) != 0 || reply.residual >= requestedBytes) {
+    if (completion.hangs || (completion.regs.status & sim::ata::kStatusErr) != 0 ||
+        reply.residual >= requestedBytes) {
         return 0;
     }
     return requestedBytes - reply.residual;
@@ -173,8 +175,8 @@ PassThroughOutcome InterpretReply(const sim::AtaCommand& command, std::size_t re
 bool EndedCleanly(const PassThroughOutcome& outcome, std::size_t requestedBytes)
 {
     const sim::AtaCompletion& completion = outcome.completion;
-    return !completion.hangs && !completion.drqAfterLastBlock && (completion.regs.status & sim::ata::kStatusErr) == 0 &&
-           outcome.dataBytes == requestedBytes;
+    return !completion.hangs && !completion.drqAfterLastBlock &&
+           (completion.regs.status & sim::ata::kStatusErr) == 0 && outcome.dataBytes == requestedBytes;
 }
 
 }  // namespace sat

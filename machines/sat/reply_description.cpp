@@ -50,7 +50,8 @@ std::string RegistersPart(const PassThroughReply& reply)
 
 std::string DataPart(const PassThroughReply& reply, std::size_t requestedBytes)
 {
-    return "residual " + std::to_string(reply.residual) + " of " + std::to_string(requestedBytes) + " bytes";
+    return "residual " + std::to_string(reply.residual) + " of " + std::to_string(requestedBytes) +
+           " bytes";
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ sim::ControllerDescription NativeController(std::size_t nativeIndex)
     controller.pci.device = static_cast<uint8_t>(kFirstNativeDevice + nativeIndex);
     const uint32_t base = kNativePortBase + static_cast<uint32_t>(nativeIndex) * kNativeBlockPorts;
     for (std::size_t bar = 0; bar < sim::kPciBarCount; ++bar) {
-        controller.pci.bars[bar] = (base + static_cast<uint32_t>(bar) * kBarStride) | sim::kPciBarIoSpace;
+        controller.pci.bars[bar] =
+            (base + static_cast<uint32_t>(bar) * kBarStride) | sim::kPciBarIoSpace;
     }
     controller.decode = sim::ChannelDecode::kBars;
     return controller;
@@ -56,7 +57,8 @@ sim::MachineDescription SatBoard(std::size_t deviceCount)
     board.summary = "drives reached through SCSI/ATA translation";
     board.dosVersion = kDosVersion;
     board.controllers.push_back(LegacyController());
-    for (std::size_t first = kPositionsPerController; first < deviceCount; first += kPositionsPerController) {
+    for (std::size_t first = kPositionsPerController; first < deviceCount;
+         first += kPositionsPerController) {
         board.controllers.push_back(NativeController(first / kPositionsPerController - 1));
     }
     return board;

@@ -25,10 +25,7 @@ sim::AtaCompletion SatDevice::Reset()
     return completion;
 }
 
-std::optional<sim::AtaCompletion> SatDevice::Start(const sim::AtaCommand&)
-{
-    return std::nullopt;
-}
+std::optional<sim::AtaCompletion> SatDevice::Start(const sim::AtaCommand&) { return std::nullopt; }
 
 sim::AtaCompletion SatDevice::Complete(const sim::AtaCommand& command, std::vector<uint8_t>& data)
 {

@@ -22,9 +22,6 @@ SatMachine::SatMachine(std::vector<std::unique_ptr<PassThroughTransport>> transp
     }
 }
 
-int64_t SatMachine::CalendarTime()
-{
-    return static_cast<int64_t>(std::time(nullptr));
-}
+int64_t SatMachine::CalendarTime() { return static_cast<int64_t>(std::time(nullptr)); }
 
 }  // namespace sat

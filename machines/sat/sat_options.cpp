@@ -48,27 +48,33 @@ SatOptionsParse ParseSatOptions(int argc, const char* const* argv)
     if (options.devices.empty()) {
         parse.error = "no DEVICE given";
     } else if (options.devices.size() > kMaxDevices) {
-        parse.error = "at most " + std::to_string(kMaxDevices) + " devices (four controllers of four drive positions)";
+        parse.error = "at most " + std::to_string(kMaxDevices) +
+                      " devices (four controllers of four drive positions)";
     }
     return parse;
 }
 
 std::string SatUsage()
 {
-    return std::string("Usage: hdvx-sat DEVICE... [OPTION...] [-- HDVX arguments]\n"
-                       "HDVX on drives reached through the kernel's SCSI/ATA translation (ATA PASS-THROUGH):\n"
-                       "SATA drives on AHCI controllers, drives in USB enclosures that translate ATA.\n"
-                       "\n"
-                       "DEVICE is a whole disk (/dev/sda) or its SCSI generic node (/dev/sg0). The devices\n"
-                       "become drive positions 0, 1, 2, ... in the order given (positions 0-3 on the first\n"
-                       "controller); automatic mode (-- S, -- S Q, -- S C) tests the first.\n"
-                       "\n"
-                       "HDVX writes to the drives: a test record into a SMART log page, and, in the\n"
-                       "interactive program after you agree, zeros over the unreadable sectors it restores.\n"
-                       "So a disk in use by this system is refused unless you accept the risk:\n"
-                       "  ") + kAllowMountedOption + "\n"
+    return std::string(
+               "Usage: hdvx-sat DEVICE... [OPTION...] [-- HDVX arguments]\n"
+               "HDVX on drives reached through the kernel's SCSI/ATA translation (ATA PASS-THROUGH):\n"
+               "SATA drives on AHCI controllers, drives in USB enclosures that translate ATA.\n"
+               "\n"
+               "DEVICE is a whole disk (/dev/sda) or its SCSI generic node (/dev/sg0). The devices\n"
+               "become drive positions 0, 1, 2, ... in the order given (positions 0-3 on the first\n"
+               "controller); automatic mode (-- S, -- S Q, -- S C) tests the first.\n"
+               "\n"
+               "HDVX writes to the drives: a test record into a SMART log page, and, in the\n"
+               "interactive program after you agree, zeros over the unreadable sectors it restores.\n"
+               "So a disk in use by this system is refused unless you accept the risk:\n"
+               "  ") +
+           kAllowMountedOption +
+           "\n"
            "      test a disk with a mounted file system or active swap on it\n"
-           "  " + kAllowMemberOption + "\n"
+           "  " +
+           kAllowMemberOption +
+           "\n"
            "      test a disk that is part of a RAID (md) or LVM / device-mapper set\n"
            "  --report FILE\n"
            "      at exit, write the JSON report of the run (docs/report-format.md)\n"

@@ -14,7 +14,10 @@ constexpr uint64_t kMicrosPerSecond = 1000000;
 constexpr uint64_t kSecondsPerDay = 86400;
 constexpr uint64_t kMicrosPerDay = kSecondsPerDay * kMicrosPerSecond;
 
-uint64_t TickStartMicros(uint64_t tick) { return (tick * kMicrosPerDay + kTicksPerDay - 1) / kTicksPerDay; }
+uint64_t TickStartMicros(uint64_t tick)
+{
+    return (tick * kMicrosPerDay + kTicksPerDay - 1) / kTicksPerDay;
+}
 
 std::chrono::year_month_day DateOf(const ClockStart& start)
 {
@@ -36,8 +39,9 @@ bool IsValidClockStart(const ClockStart& start)
 BiosClock::BiosClock(const ClockStart& start)
 {
     const std::chrono::sys_days days{DateOf(start)};
-    const uint64_t seconds = static_cast<uint64_t>(days.time_since_epoch().count()) * kSecondsPerDay +
-                             static_cast<uint64_t>(start.hours * 3600 + start.minutes * 60 + start.seconds);
+    const uint64_t seconds =
+        static_cast<uint64_t>(days.time_since_epoch().count()) * kSecondsPerDay +
+        static_cast<uint64_t>(start.hours * 3600 + start.minutes * 60 + start.seconds);
     m_startMicros = seconds * kMicrosPerSecond;
 }
 
@@ -62,14 +66,17 @@ platform::RtcDateBcd BiosClock::RtcDate(uint64_t nowMicros) const
     const auto days = static_cast<int>(MicrosSinceEpoch(nowMicros) / kMicrosPerDay);
     const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{days}}};
     const int year = static_cast<int>(date.year());
-    return {ToPackedBcd(static_cast<unsigned>(year / 100)), ToPackedBcd(static_cast<unsigned>(year % 100)),
-            ToPackedBcd(static_cast<unsigned>(date.month())), ToPackedBcd(static_cast<unsigned>(date.day()))};
+    return {ToPackedBcd(static_cast<unsigned>(year / 100)),
+            ToPackedBcd(static_cast<unsigned>(year % 100)),
+            ToPackedBcd(static_cast<unsigned>(date.month())),
+            ToPackedBcd(static_cast<unsigned>(date.day()))};
 }
 
 platform::RtcTimeBcd BiosClock::RtcTime(uint64_t nowMicros) const
 {
     const uint64_t seconds = MicrosSinceEpoch(nowMicros) / kMicrosPerSecond % kSecondsPerDay;
-    return {ToPackedBcd(static_cast<unsigned>(seconds / 3600)), ToPackedBcd(static_cast<unsigned>(seconds / 60 % 60)),
+    return {ToPackedBcd(static_cast<unsigned>(seconds / 3600)),
+            ToPackedBcd(static_cast<unsigned>(seconds / 60 % 60)),
             ToPackedBcd(static_cast<unsigned>(seconds % 60))};
 }
 

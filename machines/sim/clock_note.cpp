@@ -30,8 +30,10 @@ std::string ClockTimeText(uint64_t micros)
 {
     const uint64_t seconds = micros / kMicrosPerSecond;
     char text[32];
-    std::snprintf(text, sizeof text, "%llu:%02llu:%02llu", static_cast<unsigned long long>(seconds / 3600),
-                  static_cast<unsigned long long>(seconds / 60 % 60), static_cast<unsigned long long>(seconds % 60));
+    std::snprintf(text, sizeof text, "%llu:%02llu:%02llu",
+                  static_cast<unsigned long long>(seconds / 3600),
+                  static_cast<unsigned long long>(seconds / 60 % 60),
+                  static_cast<unsigned long long>(seconds % 60));
     return text;
 }
 
@@ -57,12 +59,15 @@ std::string ClockNoteLine(const std::string& machine, std::optional<double> spee
     return "Simulated PC (machine " + machine + "): its clock runs " + PaceText(speed);
 }
 
-std::string ClockNoteAtExit(const std::string& machine, std::optional<double> speed, uint64_t virtualMicros)
+std::string ClockNoteAtExit(const std::string& machine, std::optional<double> speed,
+                            uint64_t virtualMicros)
 {
-    const std::string ran = speed ? "ran " + PaceText(speed) : "ran as fast as the host could (--speed max)";
+    const std::string ran =
+        speed ? "ran " + PaceText(speed) : "ran as fast as the host could (--speed max)";
     return "hdvx-sim: the PC was simulated (machine " + machine + "); its clock " + ran + ", " +
            ClockTimeText(virtualMicros) + " of virtual time.\n" +
-           "hdvx-sim: --speed FACTOR sets the pace (1 = real time, 10 = ten times faster), --speed max runs as "
+           "hdvx-sim: --speed FACTOR sets the pace (1 = real time, 10 = ten times faster), --speed max "
+           "runs as "
            "fast as the host can.\n";
 }
 

@@ -25,6 +25,7 @@ std::string ClockNoteLine(const std::string& machine, std::optional<double> spee
 
 // For standard error at exit: the same, the virtual time that passed and how
 // to change the pace.
-std::string ClockNoteAtExit(const std::string& machine, std::optional<double> speed, uint64_t virtualMicros);
+std::string ClockNoteAtExit(const std::string& machine, std::optional<double> speed,
+                            uint64_t virtualMicros);
 
 }  // namespace sim

@@ -119,9 +119,8 @@ struct DriveConfig {
     uint32_t smartExceededFromReturnStatus = 0;
     SmartStatusRegisters smartStatusRegisters;
     std::vector<SmartAttributeEntry> smartAttributes = {
-        {0x01, 0x000F, 100, 100, 0},  {0x03, 0x0003, 97, 97, 0},
-        {0x05, 0x0033, 100, 100, 0},  {0x09, 0x0032, 99, 99, 1200},
-        {0xC2, 0x0022, 60, 45, 40},
+        {0x01, 0x000F, 100, 100, 0},  {0x03, 0x0003, 97, 97, 0},  {0x05, 0x0033, 100, 100, 0},
+        {0x09, 0x0032, 99, 99, 1200}, {0xC2, 0x0022, 60, 45, 40},
     };
     std::vector<SmartThresholdEntry> smartThresholds = {
         {0x01, 6}, {0x03, 0}, {0x05, 36}, {0x09, 0}, {0xC2, 0},
@@ -149,10 +148,11 @@ struct DriveConfig {
     std::set<uint8_t> abortedOpcodes;
     std::set<uint8_t> abortedSmartSubcommands;
     std::set<uint8_t> abortedLogAddresses;
-    std::set<uint8_t> abortedFeatures;      // SET FEATURES subcommands
-    std::set<uint8_t> corruptedLogWrites;   // log addresses whose last written byte reads back inverted
-    std::set<uint64_t> corruptedSectorWrites;  // LBAs whose written sector reads back with its last byte inverted
-    bool errorInfoFails = false;            // the error-information command is aborted
+    std::set<uint8_t> abortedFeatures;     // SET FEATURES subcommands
+    std::set<uint8_t> corruptedLogWrites;  // log addresses whose last written byte reads back inverted
+    std::set<uint64_t>
+        corruptedSectorWrites;    // LBAs whose written sector reads back with its last byte inverted
+    bool errorInfoFails = false;  // the error-information command is aborted
 };
 
 }  // namespace sim

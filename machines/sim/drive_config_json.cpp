@@ -46,7 +46,8 @@ void ReadSmart(JsonFields& smart, DriveConfig& config)
     smart.Choice("status", {"ok", "thresholdExceeded"}, status);
     config.smartStatus = status == 0 ? SmartStatus::kOk : SmartStatus::kThresholdExceeded;
     smart.Unsigned("exceededFromReturnStatus", config.smartExceededFromReturnStatus);
-    if (config.smartExceededFromReturnStatus != 0 && config.smartStatus == SmartStatus::kThresholdExceeded) {
+    if (config.smartExceededFromReturnStatus != 0 &&
+        config.smartStatus == SmartStatus::kThresholdExceeded) {
         Fail(smart.PathOf("exceededFromReturnStatus"), "excludes \"status\": \"thresholdExceeded\"");
     }
     ReadSmartList(smart, "attributes", config.smartAttributes,
@@ -147,9 +148,10 @@ void ReadFaults(JsonFields& faults, DriveConfig& config)
     faults.ByteSet("abortedLogAddresses", config.abortedLogAddresses);
     faults.ByteSet("abortedFeatures", config.abortedFeatures);
     faults.ByteSet("corruptedLogWrites", config.corruptedLogWrites);
-    faults.Array("corruptedSectorWrites", [&config](const nlohmann::json& value, const std::string& path) {
-        config.corruptedSectorWrites.insert(JsonUnsigned(value, path, config.sectorCount - 1));
-    });
+    faults.Array(
+        "corruptedSectorWrites", [&config](const nlohmann::json& value, const std::string& path) {
+            config.corruptedSectorWrites.insert(JsonUnsigned(value, path, config.sectorCount - 1));
+        });
     faults.Bool("errorInfoFails", config.errorInfoFails);
 }
 

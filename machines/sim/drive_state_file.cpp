@@ -72,13 +72,15 @@ SimDriveState StateFromJson(const nlohmann::json& value, const std::string& path
             if (data.size() != ata::kSectorBytes) {
                 Fail(sectorPath, "a sector holds 512 bytes");
             }
-            SectorData& sector = state.rewrittenSectors[JsonUnsigned(lba, sectorPath, drive.Config().sectorCount - 1)];
+            SectorData& sector =
+                state.rewrittenSectors[JsonUnsigned(lba, sectorPath, drive.Config().sectorCount - 1)];
             std::copy(data.begin(), data.end(), sector.begin());
         }
     }
-    fields.Array("badSectors", [&state, &drive](const nlohmann::json& fault, const std::string& faultPath) {
-        state.badSectors.push_back(ReadSectorFault(fault, faultPath, drive.Config().sectorCount));
-    });
+    fields.Array(
+        "badSectors", [&state, &drive](const nlohmann::json& fault, const std::string& faultPath) {
+            state.badSectors.push_back(ReadSectorFault(fault, faultPath, drive.Config().sectorCount));
+        });
     fields.RejectUnknown();
     return state;
 }
@@ -105,7 +107,8 @@ void DriveStatesFromJson(SimMachine& machine, const nlohmann::json& state)
     JsonFields places(*drives, fields.PathOf("drives"));
     for (const SimMachine::Drive& drive : machine.Drives()) {
         if (const nlohmann::json* saved = places.Field(drive.place.Name())) {
-            drive.drive->ImportState(StateFromJson(*saved, places.PathOf(drive.place.Name()), *drive.drive));
+            drive.drive->ImportState(
+                StateFromJson(*saved, places.PathOf(drive.place.Name()), *drive.drive));
         }
     }
     for (const auto& [name, value] : drives->items()) {

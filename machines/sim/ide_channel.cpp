@@ -16,7 +16,8 @@ constexpr uint16_t kDataAllOnes = 0xFFFF;
 
 IdeChannel::IdeChannel(VirtualClock& clock) : m_clock(clock) {}
 
-void IdeChannel::Attach(int position, AtaDevice* device) {
+void IdeChannel::Attach(int position, AtaDevice* device)
+{
     Position& pos = m_positions[position];
     pos = Position{};
     pos.device = device;
@@ -26,11 +27,10 @@ void IdeChannel::Attach(int position, AtaDevice* device) {
     }
 }
 
-bool IdeChannel::HasDevice(int position) const {
-    return m_positions[position].device != nullptr;
-}
+bool IdeChannel::HasDevice(int position) const { return m_positions[position].device != nullptr; }
 
-void IdeChannel::SetCommandObserver(std::function<void(const IdeCommandEvent&)> observer) {
+void IdeChannel::SetCommandObserver(std::function<void(const IdeCommandEvent&)> observer)
+{
     m_observer = std::move(observer);
 }
 
@@ -38,7 +38,8 @@ void IdeChannel::SetCommandObserver(std::function<void(const IdeCommandEvent&)> 
 
 // Ends every busy period that has run out; m_wakeMicros is the earliest end
 // still ahead, so accesses in between cost one comparison.
-void IdeChannel::SettleDue() {
+void IdeChannel::SettleDue()
+{
     m_wakeMicros = kNever;
     for (int position = 0; position < 2; ++position) {
         Settle(position);
@@ -49,7 +50,8 @@ void IdeChannel::SettleDue() {
     }
 }
 
-void IdeChannel::Settle(int position) {
+void IdeChannel::Settle(int position)
+{
     Position& pos = m_positions[position];
     if (pos.phase != Phase::kBusy || m_clock.NowMicros() < pos.busyUntil) {
         return;
@@ -68,7 +70,8 @@ void IdeChannel::Settle(int position) {
     }
 }
 
-void IdeChannel::LetBusyTimeRun(int position) {
+void IdeChannel::LetBusyTimeRun(int position)
+{
     const Position& pos = m_positions[position];
     if (pos.phase == Phase::kBusy) {
         Charge(std::min(pos.busyUntil - std::min(pos.busyUntil, m_clock.NowMicros()), kBusyPollMicros));
@@ -79,7 +82,8 @@ void IdeChannel::LetBusyTimeRun(int position) {
 
 // ---- registers (the host's accesses are in the header) ----------------------
 
-void IdeChannel::WriteControl(uint8_t value) {
+void IdeChannel::WriteControl(uint8_t value)
+{
     Charge(kPortAccessMicros);
     const bool wasReset = (m_devCtl & ata::kDevCtlSrst) != 0;
     const bool isReset = (value & ata::kDevCtlSrst) != 0;
@@ -91,7 +95,8 @@ void IdeChannel::WriteControl(uint8_t value) {
     }
 }
 
-void IdeChannel::EnterReset() {
+void IdeChannel::EnterReset()
+{
     for (Position& pos : m_positions) {
         if (pos.device != nullptr) {
             pos.phase = Phase::kResetHeld;
@@ -102,7 +107,8 @@ void IdeChannel::EnterReset() {
     }
 }
 
-void IdeChannel::LeaveReset() {
+void IdeChannel::LeaveReset()
+{
     Select(0);
     for (int position = 0; position < 2; ++position) {
         if (m_positions[position].device != nullptr) {
@@ -111,7 +117,8 @@ void IdeChannel::LeaveReset() {
     }
 }
 
-void IdeChannel::LoadRegisters(Position& pos, const AtaRetRegs& regs) {
+void IdeChannel::LoadRegisters(Position& pos, const AtaRetRegs& regs)
+{
     pos.current[ata::kRegCount] = regs.count;
     pos.previous[ata::kRegCount] = regs.countHob;
     pos.current[ata::kRegLbaLow] = regs.lbaLow;
@@ -127,7 +134,8 @@ void IdeChannel::LoadRegisters(Position& pos, const AtaRetRegs& regs) {
 
 // ---- commands -------------------------------------------------------------
 
-void IdeChannel::IssueCommand(int position, uint8_t opcode) {
+void IdeChannel::IssueCommand(int position, uint8_t opcode)
+{
     Position& pos = m_positions[position];
     AtaCmdRegs& regs = pos.command.regs;
     regs.featureHob = pos.previous[ata::kRegFeatureError];
@@ -163,10 +171,12 @@ void IdeChannel::IssueCommand(int position, uint8_t opcode) {
                                      ? static_cast<std::size_t>(transfer.sectors) * ata::kSectorBytes
                                      : 0;
     pos.data.resize(std::min(pos.data.size() / ata::kSectorBytes * ata::kSectorBytes, expected));
-    PostCompletion(position, completion, pos.data.empty() ? AfterBusy::kFinish : AfterBusy::kStartDataIn);
+    PostCompletion(position, completion,
+                   pos.data.empty() ? AfterBusy::kFinish : AfterBusy::kStartDataIn);
 }
 
-void IdeChannel::PostCompletion(int position, const AtaCompletion& completion, AfterBusy next) {
+void IdeChannel::PostCompletion(int position, const AtaCompletion& completion, AfterBusy next)
+{
     Position& pos = m_positions[position];
     pos.completion = completion;
     if (completion.hangs) {
@@ -177,7 +187,8 @@ void IdeChannel::PostCompletion(int position, const AtaCompletion& completion, A
     BeginBusy(position, completion.busyMicros, next);
 }
 
-void IdeChannel::PostReset(int position, const AtaCompletion& completion) {
+void IdeChannel::PostReset(int position, const AtaCompletion& completion)
+{
     Position& pos = m_positions[position];
     pos.completion = completion;
     if (completion.hangs) {
@@ -187,7 +198,8 @@ void IdeChannel::PostReset(int position, const AtaCompletion& completion) {
     BeginBusy(position, completion.busyMicros, AfterBusy::kResetDone);
 }
 
-void IdeChannel::BeginBusy(int position, uint64_t micros, AfterBusy next) {
+void IdeChannel::BeginBusy(int position, uint64_t micros, AfterBusy next)
+{
     Position& pos = m_positions[position];
     pos.phase = Phase::kBusy;
     pos.afterBusy = next;
@@ -200,14 +212,16 @@ void IdeChannel::BeginBusy(int position, uint64_t micros, AfterBusy next) {
     }
 }
 
-void IdeChannel::Finish(int position) {
+void IdeChannel::Finish(int position)
+{
     Position& pos = m_positions[position];
     LoadRegisters(pos, pos.completion.regs);
     pos.phase = pos.completion.drqAfterLastBlock ? Phase::kDrqStuck : Phase::kIdle;
     Report(position, StatusOf(position), pos.error, false);
 }
 
-void IdeChannel::Report(int position, uint8_t status, uint8_t error, bool hung) {
+void IdeChannel::Report(int position, uint8_t status, uint8_t error, bool hung)
+{
     ++m_commandCount;
     if (m_observer) {
         m_observer(IdeCommandEvent{position, m_positions[position].command.regs, status, error,
@@ -217,14 +231,16 @@ void IdeChannel::Report(int position, uint8_t status, uint8_t error, bool hung) 
 
 // ---- data phase -----------------------------------------------------------
 
-void IdeChannel::TransferStart(int position, uint32_t size, EndFunction end) {
+void IdeChannel::TransferStart(int position, uint32_t size, EndFunction end)
+{
     Position& pos = m_positions[position];
     pos.blockEnd = pos.dataPos + size;
     pos.endFunction = end;
     pos.phase = end == &IdeChannel::DataInBlockDone ? Phase::kDataIn : Phase::kDataOut;
 }
 
-void IdeChannel::DataInBlockDone(int position) {
+void IdeChannel::DataInBlockDone(int position)
+{
     Position& pos = m_positions[position];
     if (pos.dataPos < pos.data.size()) {
         TransferStart(position, ata::kSectorBytes, &IdeChannel::DataInBlockDone);
@@ -234,7 +250,8 @@ void IdeChannel::DataInBlockDone(int position) {
     Finish(position);
 }
 
-void IdeChannel::DataOutBlockDone(int position) {
+void IdeChannel::DataOutBlockDone(int position)
+{
     Position& pos = m_positions[position];
     if (pos.dataPos < pos.data.size()) {
         TransferStart(position, ata::kSectorBytes, &IdeChannel::DataOutBlockDone);
@@ -244,22 +261,20 @@ void IdeChannel::DataOutBlockDone(int position) {
     PostCompletion(position, pos.device->Complete(pos.command, pos.data));
 }
 
-void IdeChannel::StepData(int position) {
+void IdeChannel::StepData(int position)
+{
     Position& pos = m_positions[position];
     if (pos.dataPos == pos.blockEnd) {
         (this->*pos.endFunction)(position);
     }
 }
 
-uint8_t IdeChannel::ReadDataByte(Position& pos) {
-    return pos.data[pos.dataPos++];
-}
+uint8_t IdeChannel::ReadDataByte(Position& pos) { return pos.data[pos.dataPos++]; }
 
-void IdeChannel::WriteDataByte(Position& pos, uint8_t value) {
-    pos.data[pos.dataPos++] = value;
-}
+void IdeChannel::WriteDataByte(Position& pos, uint8_t value) { pos.data[pos.dataPos++] = value; }
 
-uint16_t IdeChannel::ReadData16() {
+uint16_t IdeChannel::ReadData16()
+{
     Charge(kPortAccessMicros);
     const int responder = m_responder;
     if (responder < 0 || m_positions[responder].phase != Phase::kDataIn) {
@@ -272,7 +287,8 @@ uint16_t IdeChannel::ReadData16() {
     return static_cast<uint16_t>(high << 8 | low);
 }
 
-void IdeChannel::WriteData16(uint16_t value) {
+void IdeChannel::WriteData16(uint16_t value)
+{
     Charge(kPortAccessMicros);
     const int responder = m_responder;
     if (responder < 0 || m_positions[responder].phase != Phase::kDataOut) {
@@ -284,17 +300,20 @@ void IdeChannel::WriteData16(uint16_t value) {
     StepData(responder);
 }
 
-uint32_t IdeChannel::ReadData32() {
+uint32_t IdeChannel::ReadData32()
+{
     const uint32_t low = ReadData16();
     return static_cast<uint32_t>(ReadData16()) << 16 | low;
 }
 
-void IdeChannel::WriteData32(uint32_t value) {
+void IdeChannel::WriteData32(uint32_t value)
+{
     WriteData16(static_cast<uint16_t>(value));
     WriteData16(static_cast<uint16_t>(value >> 16));
 }
 
-void IdeChannel::ReadDataDwords(uint32_t* dst, uint32_t count) {
+void IdeChannel::ReadDataDwords(uint32_t* dst, uint32_t count)
+{
     Charge(std::max<uint64_t>(kPortAccessMicros, uint64_t{count} * 4 / kPioBytesPerMicro));
     while (count > 0) {
         const int responder = m_responder;
@@ -317,7 +336,8 @@ void IdeChannel::ReadDataDwords(uint32_t* dst, uint32_t count) {
     }
 }
 
-void IdeChannel::WriteDataDwords(const uint32_t* src, uint32_t count) {
+void IdeChannel::WriteDataDwords(const uint32_t* src, uint32_t count)
+{
     Charge(std::max<uint64_t>(kPortAccessMicros, uint64_t{count} * 4 / kPioBytesPerMicro));
     while (count > 0) {
         const int responder = m_responder;

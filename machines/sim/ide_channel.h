@@ -32,8 +32,8 @@
 #include <functional>
 #include <vector>
 
-#include "machines/sim/ata_task_file.h"
 #include "machines/sim/ata_device.h"
+#include "machines/sim/ata_task_file.h"
 #include "machines/sim/virtual_clock.h"
 
 namespace sim {
@@ -67,7 +67,7 @@ public:
     // offset 0 (data, low byte of a 16-bit access) to 7.
     uint8_t ReadCommandBlock(uint16_t offset);
     void WriteCommandBlock(uint16_t offset, uint8_t value);
-    uint8_t ReadControl();  // alternate status
+    uint8_t ReadControl();             // alternate status
     void WriteControl(uint8_t value);  // device control: SRST, HOB
 
     uint16_t ReadData16();
@@ -152,18 +152,21 @@ private:
 // inline; what happens rarely (a command, the end of a busy time, a poll of
 // a busy device) is called out of line.
 
-inline void IdeChannel::Charge(uint64_t micros) {
+inline void IdeChannel::Charge(uint64_t micros)
+{
     m_clock.Advance(micros);
     if (m_clock.NowMicros() >= m_wakeMicros) {
         SettleDue();
     }
 }
 
-inline bool IdeChannel::HoldsBsy(Phase phase) {
+inline bool IdeChannel::HoldsBsy(Phase phase)
+{
     return phase == Phase::kBusy || phase == Phase::kHung || phase == Phase::kResetHeld;
 }
 
-inline uint8_t IdeChannel::StatusOf(int position) const {
+inline uint8_t IdeChannel::StatusOf(int position) const
+{
     const Position& pos = m_positions[position];
     switch (pos.phase) {
     case Phase::kIdle:
@@ -181,7 +184,8 @@ inline uint8_t IdeChannel::StatusOf(int position) const {
     return pos.status;
 }
 
-inline uint8_t IdeChannel::ReadStatus() {
+inline uint8_t IdeChannel::ReadStatus()
+{
     const int responder = m_responder;
     if (responder < 0) {
         return kFloatingBus;
@@ -195,7 +199,8 @@ inline uint8_t IdeChannel::ReadStatus() {
     return StatusOf(responder);
 }
 
-inline uint8_t IdeChannel::ReadRegister(uint16_t offset) {
+inline uint8_t IdeChannel::ReadRegister(uint16_t offset)
+{
     const int responder = m_responder;
     if (offset == ata::kRegCommandStatus) {
         return ReadStatus();
@@ -213,7 +218,8 @@ inline uint8_t IdeChannel::ReadRegister(uint16_t offset) {
     return (m_devCtl & ata::kDevCtlHob) != 0 ? pos.previous[offset] : pos.current[offset];
 }
 
-inline uint8_t IdeChannel::ReadCommandBlock(uint16_t offset) {
+inline uint8_t IdeChannel::ReadCommandBlock(uint16_t offset)
+{
     if (offset == ata::kRegData) {
         return static_cast<uint8_t>(ReadData16());
     }
@@ -221,12 +227,14 @@ inline uint8_t IdeChannel::ReadCommandBlock(uint16_t offset) {
     return ReadRegister(offset);
 }
 
-inline uint8_t IdeChannel::ReadControl() {
+inline uint8_t IdeChannel::ReadControl()
+{
     Charge(kPortAccessMicros);
     return ReadStatus();
 }
 
-inline void IdeChannel::Select(int position) {
+inline void IdeChannel::Select(int position)
+{
     m_selected = position;
     if (m_positions[position].device != nullptr) {
         m_responder = position;
@@ -237,12 +245,14 @@ inline void IdeChannel::Select(int position) {
     }
 }
 
-inline bool IdeChannel::Accepts(int position) const {
+inline bool IdeChannel::Accepts(int position) const
+{
     const Position& pos = m_positions[position];
     return pos.device != nullptr && !HoldsBsy(pos.phase);
 }
 
-inline void IdeChannel::LatchRegister(uint16_t offset, uint8_t value) {
+inline void IdeChannel::LatchRegister(uint16_t offset, uint8_t value)
+{
     for (int position = 0; position < 2; ++position) {
         if (!Accepts(position)) {
             continue;
@@ -255,7 +265,8 @@ inline void IdeChannel::LatchRegister(uint16_t offset, uint8_t value) {
     }
 }
 
-inline void IdeChannel::WriteCommandBlock(uint16_t offset, uint8_t value) {
+inline void IdeChannel::WriteCommandBlock(uint16_t offset, uint8_t value)
+{
     if (offset == ata::kRegData) {
         WriteData16(value);
         return;

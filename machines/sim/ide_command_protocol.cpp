@@ -5,7 +5,8 @@
 namespace sim {
 namespace {
 
-AtaTransfer SmartTransfer(const AtaCmdRegs& regs) {
+AtaTransfer SmartTransfer(const AtaCmdRegs& regs)
+{
     switch (regs.feature) {
     case ata::kSmartReadData:
     case ata::kSmartReadThresholds:
@@ -21,7 +22,8 @@ AtaTransfer SmartTransfer(const AtaCmdRegs& regs) {
 
 }  // namespace
 
-AtaTransfer CommandTransfer(const AtaCmdRegs& regs) {
+AtaTransfer CommandTransfer(const AtaCmdRegs& regs)
+{
     const CommandRow* row = FindCommandRow(regs.command);
     if (row == nullptr) {
         return {};
@@ -39,7 +41,8 @@ AtaTransfer CommandTransfer(const AtaCmdRegs& regs) {
     return {row->direction, 0, row->ext};
 }
 
-uint32_t CommandSectorCount(const AtaCmdRegs& regs, bool ext) {
+uint32_t CommandSectorCount(const AtaCmdRegs& regs, bool ext)
+{
     if (ext) {
         const uint32_t count = static_cast<uint32_t>(regs.countHob) << 8 | regs.count;
         return count == 0 ? 65536 : count;
@@ -47,7 +50,8 @@ uint32_t CommandSectorCount(const AtaCmdRegs& regs, bool ext) {
     return regs.count == 0 ? 256 : regs.count;
 }
 
-uint64_t CommandLba(const AtaCmdRegs& regs, bool ext) {
+uint64_t CommandLba(const AtaCmdRegs& regs, bool ext)
+{
     const uint64_t low24 = static_cast<uint64_t>(regs.lbaHigh) << 16 |
                            static_cast<uint64_t>(regs.lbaMid) << 8 | regs.lbaLow;
     if (ext) {

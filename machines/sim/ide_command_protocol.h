@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "machines/sim/ata_task_file.h"
 #include "machines/sim/ata_device.h"
+#include "machines/sim/ata_task_file.h"
 
 namespace sim {
 

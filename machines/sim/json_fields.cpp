@@ -256,10 +256,7 @@ void JsonFields::Array(const std::string& name,
     }
 }
 
-void JsonFields::Require(const std::string& name)
-{
-    m_required.push_back(name);
-}
+void JsonFields::Require(const std::string& name) { m_required.push_back(name); }
 
 void JsonFields::RejectUnknown() const
 {

@@ -24,7 +24,8 @@ public:
         case Event::object_start:
         case Event::array_start:
             if (m_frames.size() == kMaxDepth) {
-                throw DescriptionError(Path() + ": nested deeper than " + std::to_string(kMaxDepth) + " levels");
+                throw DescriptionError(Path() + ": nested deeper than " + std::to_string(kMaxDepth) +
+                                       " levels");
             }
             m_frames.emplace_back(event == Event::array_start);
             break;

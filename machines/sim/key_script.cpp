@@ -99,13 +99,15 @@ private:
         } else if (token.starts_with("@t=")) {
             const std::optional<uint64_t> micros = ParseSecondsAsMicros(token.substr(3));
             if (!micros) {
-                return Fail("\"" + std::string(token) + "\": the time must be seconds, such as 12 or 1.5");
+                return Fail("\"" + std::string(token) +
+                            "\": the time must be seconds, such as 12 or 1.5");
             }
             m_next.atMicros = *micros;
         } else if (EqualsUpper(token, "@WAIT")) {
             m_next.whenWaiting = true;
         } else {
-            return Fail("\"" + std::string(token) + "\": unknown condition (use @cmd=N, @t=SECONDS or @wait)");
+            return Fail("\"" + std::string(token) +
+                        "\": unknown condition (use @cmd=N, @t=SECONDS or @wait)");
         }
         m_pending = true;
         return true;

@@ -133,10 +133,11 @@ private:
         double speed = 0;
         const char* end = text.data() + text.size();
         const auto [rest, error] = std::from_chars(text.data(), end, speed, std::chars_format::fixed);
-        if (error != std::errc() || rest != end || !std::isfinite(speed) || speed < WallClockPacer::kMinSpeed ||
-            speed > WallClockPacer::kMaxSpeed) {
-            return Fail("option --speed: expected a factor from 0.01 to 1000000 (1 = real time) or max, not " +
-                        text);
+        if (error != std::errc() || rest != end || !std::isfinite(speed) ||
+            speed < WallClockPacer::kMinSpeed || speed > WallClockPacer::kMaxSpeed) {
+            return Fail(
+                "option --speed: expected a factor from 0.01 to 1000000 (1 = real time) or max, not " +
+                text);
         }
         options.speed = speed;
         return true;
@@ -180,7 +181,10 @@ private:
 
 }  // namespace
 
-LauncherParse ParseLauncherOptions(int argc, const char* const* argv) { return Parser(argc, argv).Run(); }
+LauncherParse ParseLauncherOptions(int argc, const char* const* argv)
+{
+    return Parser(argc, argv).Run();
+}
 
 std::string LauncherUsage()
 {

@@ -36,12 +36,9 @@ struct ControllerKind {
 };
 
 constexpr ControllerKind kKinds[] = {
-    {"legacy-ide", 0x8086, 0x7010, 0x010180},
-    {"intel-native-ide", 0x8086, 0x24CB, 0x01018F},
-    {"intel-sata", 0x8086, 0x24D1, 0x010601},
-    {"raid", 0x1095, 0x3112, 0x010400},
-    {"other-storage", 0x1095, 0x0680, 0x018000},
-    {"custom", 0, 0, 0},
+    {"legacy-ide", 0x8086, 0x7010, 0x010180},    {"intel-native-ide", 0x8086, 0x24CB, 0x01018F},
+    {"intel-sata", 0x8086, 0x24D1, 0x010601},    {"raid", 0x1095, 0x3112, 0x010400},
+    {"other-storage", 0x1095, 0x0680, 0x018000}, {"custom", 0, 0, 0},
 };
 
 [[noreturn]] void Fail(const std::string& path, const std::string& message)
@@ -77,7 +74,8 @@ std::optional<int> ParseFixedDigits(std::string_view text)
 }
 
 // "YYYY-MM-DD" and "HH:MM:SS".
-std::optional<std::array<int, 3>> ParseTriple(const std::string& text, char separator, std::size_t firstWidth)
+std::optional<std::array<int, 3>> ParseTriple(const std::string& text, char separator,
+                                              std::size_t firstWidth)
 {
     const std::size_t length = firstWidth + 6;
     if (text.size() != length || text[firstWidth] != separator || text[firstWidth + 3] != separator) {
@@ -125,8 +123,9 @@ void ReadClock(JsonFields& fields, ClockStart& clock)
 platform::DosVersion ParseDosVersion(const std::string& text, const std::string& path)
 {
     const std::size_t dot = text.find('.');
-    const auto major = dot == std::string::npos ? std::nullopt
-                                                : ParseFixedDigits(std::string_view(text).substr(0, dot));
+    const auto major = dot == std::string::npos
+                           ? std::nullopt
+                           : ParseFixedDigits(std::string_view(text).substr(0, dot));
     const auto minor = dot == std::string::npos || text.size() != dot + 3
                            ? std::nullopt
                            : ParseFixedDigits(std::string_view(text).substr(dot + 1));
@@ -154,7 +153,8 @@ void ReadBars(const nlohmann::json& bars, const std::string& path, PciFunction& 
     }
     pci.bars = {};
     for (std::size_t i = 0; i < bars.size(); ++i) {
-        pci.bars[i] = static_cast<uint32_t>(JsonUnsigned(bars[i], path + "[" + std::to_string(i) + "]", 0xFFFFFFFF));
+        pci.bars[i] = static_cast<uint32_t>(
+            JsonUnsigned(bars[i], path + "[" + std::to_string(i) + "]", 0xFFFFFFFF));
     }
 }
 
@@ -167,7 +167,8 @@ void AssignBars(std::size_t index, ControllerDescription& controller)
     }
 }
 
-ControllerDescription ReadController(const nlohmann::json& value, const std::string& path, std::size_t index)
+ControllerDescription ReadController(const nlohmann::json& value, const std::string& path,
+                                     std::size_t index)
 {
     JsonFields fields(value, path);
     ControllerDescription controller;
@@ -200,9 +201,12 @@ ControllerDescription ReadController(const nlohmann::json& value, const std::str
     } else {
         AssignBars(index, controller);
     }
-    fields.Object("primary", [&controller](JsonFields& f) { ReadChannel(f, controller.channels[kPrimaryChannel]); });
-    fields.Object("secondary",
-                  [&controller](JsonFields& f) { ReadChannel(f, controller.channels[kSecondaryChannel]); });
+    fields.Object("primary", [&controller](JsonFields& f) {
+        ReadChannel(f, controller.channels[kPrimaryChannel]);
+    });
+    fields.Object("secondary", [&controller](JsonFields& f) {
+        ReadChannel(f, controller.channels[kSecondaryChannel]);
+    });
     fields.RejectUnknown();
     if (controller.kind == "custom") {
         for (const char* needed : {"vendorId", "classCode"}) {
@@ -239,7 +243,8 @@ MachineDescription ReadMachine(const nlohmann::json& root)
     }
     fields.Unsigned("videoMode", machine.videoMode);
     fields.Unsigned("windowsAnswer", machine.windowsAnswer);
-    fields.Object("heap", [&machine](JsonFields& f) { f.Unsigned("failAllocation", machine.failAllocation); });
+    fields.Object("heap",
+                  [&machine](JsonFields& f) { f.Unsigned("failAllocation", machine.failAllocation); });
     fields.RejectUnknown();
     return machine;
 }

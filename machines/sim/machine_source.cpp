@@ -16,7 +16,8 @@ DescriptionParse LoadMachineSource(const std::string& nameOrFile)
         launch::InputFile file = launch::ReadInputFile(nameOrFile);
         if (!file.error.empty() || file.missing) {
             DescriptionParse failed;
-            failed.error = file.missing ? nameOrFile + ": no built-in machine and no file of that name" : file.error;
+            failed.error = file.missing ? nameOrFile + ": no built-in machine and no file of that name"
+                                        : file.error;
             return failed;
         }
         json = std::move(file.text);

@@ -46,9 +46,8 @@ platform::PciFindResult PciBus::FindClass(uint32_t classCode, uint16_t index) co
             matches.push_back(&function);
         }
     }
-    std::sort(matches.begin(), matches.end(), [](const PciFunction* a, const PciFunction* b) {
-        return a->BusDevFn() < b->BusDevFn();
-    });
+    std::sort(matches.begin(), matches.end(),
+              [](const PciFunction* a, const PciFunction* b) { return a->BusDevFn() < b->BusDevFn(); });
     if (index >= matches.size()) {
         return {kPciDeviceNotFound, 0};
     }

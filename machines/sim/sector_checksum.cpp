@@ -4,7 +4,8 @@
 
 namespace sim {
 
-void PutSectorChecksum(uint8_t* sector) {
+void PutSectorChecksum(uint8_t* sector)
+{
     uint8_t sum = 0;
     for (uint32_t i = 0; i < ata::kSectorBytes - 1; ++i) {
         sum = static_cast<uint8_t>(sum + sector[i]);

@@ -9,7 +9,8 @@
 namespace sim {
 
 // A friend of SimDrive: the rows name its private admit checks and handlers.
-const CommandRow* FindCommandRow(uint8_t opcode) {
+const CommandRow* FindCommandRow(uint8_t opcode)
+{
     using enum AtaDirection;
     using enum CountRule;
     using D = SimDrive;
@@ -17,7 +18,8 @@ const CommandRow* FindCommandRow(uint8_t opcode) {
         {ata::kCmdReadSectors, kIn, kCountRegister, false, false, &D::AdmitMedia, &D::CmdReadSectors},
         {ata::kCmdReadSectorsExt, kIn, kCountRegister, true, false, &D::AdmitMedia, &D::CmdReadSectors},
         {ata::kCmdWriteSectors, kOut, kCountRegister, false, false, &D::AdmitMedia, &D::CmdWriteSectors},
-        {ata::kCmdWriteSectorsExt, kOut, kCountRegister, true, false, &D::AdmitMedia, &D::CmdWriteSectors},
+        {ata::kCmdWriteSectorsExt, kOut, kCountRegister, true, false, &D::AdmitMedia,
+         &D::CmdWriteSectors},
         {ata::kCmdReadVerify, kNone, kZero, false, false, &D::AdmitMedia, &D::CmdReadVerify},
         {ata::kCmdReadVerifyExt, kNone, kZero, true, false, &D::AdmitMedia, &D::CmdReadVerify},
         {ata::kCmdSeek, kNone, kZero, false, true, &D::AdmitMedia, &D::CmdSeek},

@@ -23,7 +23,8 @@ constexpr uint8_t kSignatureCount = 0x01;
 constexpr uint8_t kSignatureLbaLow = 0x01;
 constexpr uint8_t kDiagnosticPassed = 0x01;
 
-bool IsSupportedSmart(uint8_t subcommand) {
+bool IsSupportedSmart(uint8_t subcommand)
+{
     switch (subcommand) {
     case ata::kSmartReadData:
     case ata::kSmartReadThresholds:
@@ -37,7 +38,8 @@ bool IsSupportedSmart(uint8_t subcommand) {
     }
 }
 
-bool IsSupportedFeature(uint8_t subcommand) {
+bool IsSupportedFeature(uint8_t subcommand)
+{
     switch (subcommand) {
     case ata::kFeatureDisableLookAhead:
     case ata::kFeatureEnableLookAhead:
@@ -55,7 +57,8 @@ SimDrive::SimDrive(DriveConfig config)
     : m_config(std::move(config)),
       m_logs(m_config.logPages),
       m_senseKey(m_config.errorInfo.initialSenseKey),
-      m_senseCode(m_config.errorInfo.initialSenseCode) {
+      m_senseCode(m_config.errorInfo.initialSenseCode)
+{
     for (const SectorFault& fault : m_config.sectorFaults) {
         m_faults[fault.lba] = fault;
     }
@@ -65,7 +68,8 @@ SimDrive::SimDrive(DriveConfig config)
 
 // ---- state ----------------------------------------------------------------
 
-SimDriveState SimDrive::ExportState() const {
+SimDriveState SimDrive::ExportState() const
+{
     SimDriveState state;
     state.logPages = m_logs;
     state.rewrittenSectors = m_sectors;
@@ -75,7 +79,8 @@ SimDriveState SimDrive::ExportState() const {
     return state;
 }
 
-void SimDrive::ImportState(const SimDriveState& state) {
+void SimDrive::ImportState(const SimDriveState& state)
+{
     m_logs = state.logPages;
     m_sectors = state.rewrittenSectors;
     m_faults.clear();
@@ -86,7 +91,8 @@ void SimDrive::ImportState(const SimDriveState& state) {
 
 // ---- executor -------------------------------------------------------------
 
-AtaCompletion SimDrive::Reset() {
+AtaCompletion SimDrive::Reset()
+{
     m_lookAhead = true;
     m_writeCache = true;
     AtaCompletion completion;
@@ -99,7 +105,8 @@ AtaCompletion SimDrive::Reset() {
     return completion;
 }
 
-std::optional<AtaCompletion> SimDrive::Start(const AtaCommand& command) {
+std::optional<AtaCompletion> SimDrive::Start(const AtaCommand& command)
+{
     ++m_commandNumber;
     if (std::optional<AtaCompletion> notReady = ReadinessCheck(command)) {
         return notReady;
@@ -111,7 +118,8 @@ std::optional<AtaCompletion> SimDrive::Start(const AtaCommand& command) {
     return Admit(command, *row);
 }
 
-AtaCompletion SimDrive::Complete(const AtaCommand& command, std::vector<uint8_t>& data) {
+AtaCompletion SimDrive::Complete(const AtaCommand& command, std::vector<uint8_t>& data)
+{
     const CommandRow* row = FindCommandRow(command.regs.command);
     AtaCompletion completion = (this->*row->handler)(command, data);
     completion.drqAfterLastBlock = m_config.drqStuckOpcodes.contains(command.regs.command);
@@ -120,7 +128,8 @@ AtaCompletion SimDrive::Complete(const AtaCommand& command, std::vector<uint8_t>
 
 // Every refusal of a known command is decided here, before its data phase:
 // first those all commands share, then the row's own.
-std::optional<AtaCompletion> SimDrive::Admit(const AtaCommand& command, const CommandRow& row) {
+std::optional<AtaCompletion> SimDrive::Admit(const AtaCommand& command, const CommandRow& row)
+{
     if (m_config.abortedOpcodes.contains(row.opcode) || (row.ext && !m_config.lba48)) {
         return Aborted(command);
     }
@@ -136,16 +145,17 @@ std::optional<AtaCompletion> SimDrive::Admit(const AtaCommand& command, const Co
     return std::nullopt;
 }
 
-std::optional<AtaCompletion> SimDrive::ReadinessCheck(const AtaCommand& command) {
+std::optional<AtaCompletion> SimDrive::ReadinessCheck(const AtaCommand& command)
+{
     const ReadinessFault& fault = m_config.readinessFault;
     if (fault.kind == ReadinessFaultKind::kNone) {
         return std::nullopt;
     }
     if (!m_faultActive) {
-        const bool byNumber = fault.trigger == FaultTrigger::kCommandNumber &&
-                              m_commandNumber == fault.commandNumber;
-        const bool byOpcode = fault.trigger == FaultTrigger::kOpcode &&
-                              command.regs.command == fault.opcode;
+        const bool byNumber =
+            fault.trigger == FaultTrigger::kCommandNumber && m_commandNumber == fault.commandNumber;
+        const bool byOpcode =
+            fault.trigger == FaultTrigger::kOpcode && command.regs.command == fault.opcode;
         if (!byNumber && !byOpcode) {
             return std::nullopt;
         }
@@ -159,7 +169,8 @@ std::optional<AtaCompletion> SimDrive::ReadinessCheck(const AtaCommand& command)
     return Aborted(command);
 }
 
-std::optional<AtaCompletion> SimDrive::AdmitMedia(const AtaCommand& command, const CommandRow& row) {
+std::optional<AtaCompletion> SimDrive::AdmitMedia(const AtaCommand& command, const CommandRow& row)
+{
     if ((command.regs.device & ata::kDeviceLba) == 0) {
         return Aborted(command);
     }
@@ -174,7 +185,8 @@ std::optional<AtaCompletion> SimDrive::AdmitMedia(const AtaCommand& command, con
     return std::nullopt;
 }
 
-std::optional<AtaCompletion> SimDrive::AdmitSmart(const AtaCommand& command, const CommandRow&) {
+std::optional<AtaCompletion> SimDrive::AdmitSmart(const AtaCommand& command, const CommandRow&)
+{
     const AtaCmdRegs& regs = command.regs;
     const uint8_t subcommand = regs.feature;
     if (regs.lbaMid != ata::kSmartSignatureMid || regs.lbaHigh != ata::kSmartSignatureHigh ||
@@ -190,7 +202,8 @@ std::optional<AtaCompletion> SimDrive::AdmitSmart(const AtaCommand& command, con
     return std::nullopt;
 }
 
-std::optional<AtaCompletion> SimDrive::AdmitSetFeatures(const AtaCommand& command, const CommandRow&) {
+std::optional<AtaCompletion> SimDrive::AdmitSetFeatures(const AtaCommand& command, const CommandRow&)
+{
     const uint8_t subcommand = command.regs.feature;
     if (!IsSupportedFeature(subcommand) || m_config.abortedFeatures.contains(subcommand)) {
         return Aborted(command);
@@ -198,7 +211,8 @@ std::optional<AtaCompletion> SimDrive::AdmitSetFeatures(const AtaCommand& comman
     return std::nullopt;
 }
 
-std::optional<AtaCompletion> SimDrive::AdmitErrorInfo(const AtaCommand& command, const CommandRow&) {
+std::optional<AtaCompletion> SimDrive::AdmitErrorInfo(const AtaCommand& command, const CommandRow&)
+{
     const AtaCmdRegs& regs = command.regs;
     if (m_config.errorInfoFails || regs.lbaMid != ata::kErrorInfoLbaMid ||
         regs.lbaHigh != ata::kErrorInfoLbaHigh) {
@@ -209,7 +223,8 @@ std::optional<AtaCompletion> SimDrive::AdmitErrorInfo(const AtaCommand& command,
 
 // ---- completions ----------------------------------------------------------
 
-uint8_t SimDrive::ReadyStatus() const {
+uint8_t SimDrive::ReadyStatus() const
+{
     if (m_faultActive) {
         switch (m_config.readinessFault.kind) {
         case ReadinessFaultKind::kNeverReady:
@@ -224,7 +239,8 @@ uint8_t SimDrive::ReadyStatus() const {
     return ata::kStatusDrdy | ata::kStatusDsc;
 }
 
-AtaCompletion SimDrive::Success(const AtaCommand& command, uint64_t micros) const {
+AtaCompletion SimDrive::Success(const AtaCommand& command, uint64_t micros) const
+{
     const AtaCmdRegs& in = command.regs;
     AtaCompletion completion;
     AtaRetRegs& out = completion.regs;
@@ -247,22 +263,27 @@ AtaCompletion SimDrive::Success(const AtaCommand& command, uint64_t micros) cons
 // exactly when the error register is not 0: the host reads the register only
 // under ERR. A configured sector fault is the one answer outside the rule: it
 // reports the error value it was configured with, 0 included.
-AtaCompletion SimDrive::Failure(const AtaCommand& command, uint8_t error, uint64_t micros) const {
+AtaCompletion SimDrive::Failure(const AtaCommand& command, uint8_t error, uint64_t micros) const
+{
     assert(error != 0);
     return WithError(Success(command, micros), error);
 }
 
-AtaCompletion SimDrive::WithError(AtaCompletion completion, uint8_t error) {
+AtaCompletion SimDrive::WithError(AtaCompletion completion, uint8_t error)
+{
     completion.regs.error = error;
     completion.regs.status |= ata::kStatusErr;
     return completion;
 }
 
-AtaCompletion SimDrive::Aborted(const AtaCommand& command) const {
+AtaCompletion SimDrive::Aborted(const AtaCommand& command) const
+{
     return Failure(command, ata::kErrorAbrt, m_config.commandMicros);
 }
 
-AtaCompletion SimDrive::MediaFailure(const AtaCommand& command, const SectorFault& fault, uint64_t micros) {
+AtaCompletion SimDrive::MediaFailure(const AtaCommand& command, const SectorFault& fault,
+                                     uint64_t micros)
+{
     AtaCompletion completion = WithError(Success(command, micros), fault.error);
     AtaRetRegs& out = completion.regs;
     const uint64_t lba = fault.lba;
@@ -280,26 +301,30 @@ AtaCompletion SimDrive::MediaFailure(const AtaCommand& command, const SectorFaul
     return completion;
 }
 
-void SimDrive::SetSense(uint8_t key, uint8_t code) {
+void SimDrive::SetSense(uint8_t key, uint8_t code)
+{
     m_senseKey = key;
     m_senseCode = code;
 }
 
 // ---- media ----------------------------------------------------------------
 
-const SectorFault* SimDrive::FirstFaultIn(uint64_t lba, uint64_t count) const {
+const SectorFault* SimDrive::FirstFaultIn(uint64_t lba, uint64_t count) const
+{
     const auto it = m_faults.lower_bound(lba);
     return it != m_faults.end() && it->first < lba + count ? &it->second : nullptr;
 }
 
-uint64_t SimDrive::MediaMicros(uint64_t lba, uint64_t sectors) {
+uint64_t SimDrive::MediaMicros(uint64_t lba, uint64_t sectors)
+{
     const uint64_t seek = lba == m_nextLba ? 0 : m_config.seekMicros;
     m_nextLba = lba + sectors;
     const uint64_t rate = std::max<uint32_t>(m_config.mediaRateMBps, 1);
     return m_config.commandMicros + seek + sectors * ata::kSectorBytes / rate;
 }
 
-void SimDrive::FillSector(uint64_t lba, uint8_t* dst) const {
+void SimDrive::FillSector(uint64_t lba, uint8_t* dst) const
+{
     const auto it = m_sectors.find(lba);
     if (it != m_sectors.end()) {
         std::memcpy(dst, it->second.data(), ata::kSectorBytes);
@@ -316,7 +341,8 @@ void SimDrive::FillSector(uint64_t lba, uint8_t* dst) const {
     }
 }
 
-AtaCompletion SimDrive::CmdReadVerify(const AtaCommand& command, std::vector<uint8_t>&) {
+AtaCompletion SimDrive::CmdReadVerify(const AtaCommand& command, std::vector<uint8_t>&)
+{
     const bool ext = command.transfer.ext;
     const uint64_t lba = CommandLba(command.regs, ext);
     const uint64_t count = CommandSectorCount(command.regs, ext);
@@ -327,7 +353,8 @@ AtaCompletion SimDrive::CmdReadVerify(const AtaCommand& command, std::vector<uin
     return Success(command, MediaMicros(lba, count));
 }
 
-AtaCompletion SimDrive::CmdReadSectors(const AtaCommand& command, std::vector<uint8_t>& data) {
+AtaCompletion SimDrive::CmdReadSectors(const AtaCommand& command, std::vector<uint8_t>& data)
+{
     const bool ext = command.transfer.ext;
     const uint64_t lba = CommandLba(command.regs, ext);
     const uint64_t count = command.transfer.sectors;
@@ -349,7 +376,8 @@ AtaCompletion SimDrive::CmdReadSectors(const AtaCommand& command, std::vector<ui
     return Success(command, MediaMicros(lba, count));
 }
 
-AtaCompletion SimDrive::CmdWriteSectors(const AtaCommand& command, std::vector<uint8_t>& data) {
+AtaCompletion SimDrive::CmdWriteSectors(const AtaCommand& command, std::vector<uint8_t>& data)
+{
     const bool ext = command.transfer.ext;
     const uint64_t lba = CommandLba(command.regs, ext);
     const uint64_t count = command.transfer.sectors;
@@ -367,18 +395,21 @@ AtaCompletion SimDrive::CmdWriteSectors(const AtaCommand& command, std::vector<u
     return Success(command, MediaMicros(lba, count));
 }
 
-AtaCompletion SimDrive::CmdSeek(const AtaCommand& command, std::vector<uint8_t>&) {
+AtaCompletion SimDrive::CmdSeek(const AtaCommand& command, std::vector<uint8_t>&)
+{
     return Success(command, MediaMicros(CommandLba(command.regs, false), 0));
 }
 
 // ---- buffer, identification, features -------------------------------------
 
-AtaCompletion SimDrive::CmdWriteBuffer(const AtaCommand& command, std::vector<uint8_t>& data) {
+AtaCompletion SimDrive::CmdWriteBuffer(const AtaCommand& command, std::vector<uint8_t>& data)
+{
     std::memcpy(m_buffer.data(), data.data(), ata::kSectorBytes);
     return Success(command, m_config.commandMicros);
 }
 
-AtaCompletion SimDrive::CmdReadBuffer(const AtaCommand& command, std::vector<uint8_t>& data) {
+AtaCompletion SimDrive::CmdReadBuffer(const AtaCommand& command, std::vector<uint8_t>& data)
+{
     ++m_bufferReads;
     data.assign(m_buffer.begin(), m_buffer.end());
     const BufferCorruption& corruption = m_config.bufferCorruption;
@@ -388,13 +419,15 @@ AtaCompletion SimDrive::CmdReadBuffer(const AtaCommand& command, std::vector<uin
     return Success(command, m_config.commandMicros);
 }
 
-AtaCompletion SimDrive::CmdIdentify(const AtaCommand& command, std::vector<uint8_t>& data) {
+AtaCompletion SimDrive::CmdIdentify(const AtaCommand& command, std::vector<uint8_t>& data)
+{
     data.resize(ata::kSectorBytes);
     BuildIdentifyData(m_config, IdentifyFeatures{m_lookAhead, m_writeCache}, data.data());
     return Success(command, m_config.commandMicros);
 }
 
-AtaCompletion SimDrive::CmdSetFeatures(const AtaCommand& command, std::vector<uint8_t>&) {
+AtaCompletion SimDrive::CmdSetFeatures(const AtaCommand& command, std::vector<uint8_t>&)
+{
     switch (command.regs.feature) {
     case ata::kFeatureDisableLookAhead:
         m_lookAhead = false;
@@ -412,7 +445,8 @@ AtaCompletion SimDrive::CmdSetFeatures(const AtaCommand& command, std::vector<ui
     return Success(command, m_config.commandMicros);
 }
 
-AtaCompletion SimDrive::CmdErrorInfo(const AtaCommand& command, std::vector<uint8_t>& data) {
+AtaCompletion SimDrive::CmdErrorInfo(const AtaCommand& command, std::vector<uint8_t>& data)
+{
     data.assign(ata::kSectorBytes, 0);
     const ErrorInfoLayout& layout = m_config.errorInfo;
     data[kErrorInfoFamilyIndex] = layout.familyByte;
@@ -427,7 +461,8 @@ AtaCompletion SimDrive::CmdErrorInfo(const AtaCommand& command, std::vector<uint
 
 // ---- SMART ----------------------------------------------------------------
 
-AtaCompletion SimDrive::CmdSmart(const AtaCommand& command, std::vector<uint8_t>& data) {
+AtaCompletion SimDrive::CmdSmart(const AtaCommand& command, std::vector<uint8_t>& data)
+{
     switch (command.regs.feature) {
     case ata::kSmartReturnStatus:
         return SmartReturnStatus(command);
@@ -449,7 +484,8 @@ AtaCompletion SimDrive::CmdSmart(const AtaCommand& command, std::vector<uint8_t>
     return Success(command, m_config.commandMicros);
 }
 
-AtaCompletion SimDrive::SmartReturnStatus(const AtaCommand& command) {
+AtaCompletion SimDrive::SmartReturnStatus(const AtaCommand& command)
+{
     AtaCompletion completion = Success(command, m_config.commandMicros);
     const SmartStatusRegisters& fixed = m_config.smartStatusRegisters;
     const uint32_t exceededFrom = m_config.smartExceededFromReturnStatus;
@@ -466,16 +502,19 @@ AtaCompletion SimDrive::SmartReturnStatus(const AtaCommand& command) {
     return completion;
 }
 
-AtaCompletion SimDrive::SmartReadLog(const AtaCommand& command, std::vector<uint8_t>& data) {
+AtaCompletion SimDrive::SmartReadLog(const AtaCommand& command, std::vector<uint8_t>& data)
+{
     data.assign(static_cast<std::size_t>(command.transfer.sectors) * ata::kSectorBytes, 0);
     const auto page = m_logs.find(command.regs.lbaLow);
     if (page != m_logs.end()) {
         std::copy_n(page->second.begin(), std::min(page->second.size(), data.size()), data.begin());
     }
-    return Success(command, m_config.commandMicros + data.size() / std::max<uint32_t>(m_config.mediaRateMBps, 1));
+    return Success(command,
+                   m_config.commandMicros + data.size() / std::max<uint32_t>(m_config.mediaRateMBps, 1));
 }
 
-AtaCompletion SimDrive::SmartWriteLog(const AtaCommand& command, const std::vector<uint8_t>& data) {
+AtaCompletion SimDrive::SmartWriteLog(const AtaCommand& command, const std::vector<uint8_t>& data)
+{
     const uint8_t address = command.regs.lbaLow;
     std::vector<uint8_t>& page = m_logs[address];
     page.resize(std::max(page.size(), data.size()));
@@ -483,7 +522,8 @@ AtaCompletion SimDrive::SmartWriteLog(const AtaCommand& command, const std::vect
     if (m_config.corruptedLogWrites.contains(address) && !data.empty()) {
         page[data.size() - 1] ^= kLogCorruptionMask;
     }
-    return Success(command, m_config.commandMicros + data.size() / std::max<uint32_t>(m_config.mediaRateMBps, 1));
+    return Success(command,
+                   m_config.commandMicros + data.size() / std::max<uint32_t>(m_config.mediaRateMBps, 1));
 }
 
 }  // namespace sim

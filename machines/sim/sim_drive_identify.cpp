@@ -67,13 +67,15 @@ constexpr uint16_t kSetFlushCache = 0x1000;
 constexpr uint32_t kLba28Max = 0x0FFFFFFF;
 constexpr uint16_t kIntegritySignature = 0xA5;
 
-void PutWord(uint8_t* sector, int word, uint16_t value) {
+void PutWord(uint8_t* sector, int word, uint16_t value)
+{
     sector[2 * word] = static_cast<uint8_t>(value);
     sector[2 * word + 1] = static_cast<uint8_t>(value >> 8);
 }
 
 // ATA string order: the first character of a pair in the high byte.
-void PutString(uint8_t* sector, int word, int words, const std::string& text) {
+void PutString(uint8_t* sector, int word, int words, const std::string& text)
+{
     std::string padded = text.substr(0, static_cast<std::size_t>(words) * 2);
     padded.resize(static_cast<std::size_t>(words) * 2, ' ');
     for (int k = 0; k < words; ++k) {
@@ -82,9 +84,11 @@ void PutString(uint8_t* sector, int word, int words, const std::string& text) {
     }
 }
 
-void PutGeometry(uint8_t* sector, uint64_t sectors) {
+void PutGeometry(uint8_t* sector, uint64_t sectors)
+{
     const uint64_t perCylinder = uint64_t{kDefaultHeads} * kDefaultSectorsPerTrack;
-    const auto cylinders = static_cast<uint16_t>(std::min<uint64_t>(sectors / perCylinder, kMaxCylinders));
+    const auto cylinders =
+        static_cast<uint16_t>(std::min<uint64_t>(sectors / perCylinder, kMaxCylinders));
     const uint32_t chsCapacity = uint32_t{cylinders} * kDefaultHeads * kDefaultSectorsPerTrack;
     PutWord(sector, kWordCylinders, cylinders);
     PutWord(sector, kWordHeads, kDefaultHeads);
@@ -96,7 +100,8 @@ void PutGeometry(uint8_t* sector, uint64_t sectors) {
     PutWord(sector, kWordCurrentCapacity + 1, static_cast<uint16_t>(chsCapacity >> 16));
 }
 
-void PutCapacity(uint8_t* sector, uint64_t sectors) {
+void PutCapacity(uint8_t* sector, uint64_t sectors)
+{
     const auto lba28 = static_cast<uint32_t>(std::min<uint64_t>(sectors, kLba28Max));
     PutWord(sector, kWordLba28Capacity, static_cast<uint16_t>(lba28));
     PutWord(sector, kWordLba28Capacity + 1, static_cast<uint16_t>(lba28 >> 16));
@@ -105,7 +110,8 @@ void PutCapacity(uint8_t* sector, uint64_t sectors) {
     }
 }
 
-void PutCommandSets(uint8_t* sector, const DriveConfig& config, IdentifyFeatures features) {
+void PutCommandSets(uint8_t* sector, const DriveConfig& config, IdentifyFeatures features)
+{
     const uint16_t set1 = kSetSmart | kSetSecurity | kSetWriteCache | kSetLookAhead;
     const uint16_t set2 = kValidityBit14 | kSetFlushCache | (config.lba48 ? kSetLba48 : 0);
     const uint16_t enabled1 = kSetSmart | (features.writeCache ? kSetWriteCache : 0) |
@@ -118,14 +124,16 @@ void PutCommandSets(uint8_t* sector, const DriveConfig& config, IdentifyFeatures
     PutWord(sector, kWordEnabledExt, kValidityBit14);
 }
 
-void PutIntegrity(uint8_t* sector) {
+void PutIntegrity(uint8_t* sector)
+{
     sector[2 * kWordIntegrity] = kIntegritySignature;
     PutSectorChecksum(sector);
 }
 
 }  // namespace
 
-void BuildIdentifyData(const DriveConfig& config, IdentifyFeatures features, uint8_t* sector) {
+void BuildIdentifyData(const DriveConfig& config, IdentifyFeatures features, uint8_t* sector)
+{
     std::memset(sector, 0, ata::kSectorBytes);
     PutWord(sector, kWordConfig, kFixedDisk);
     PutGeometry(sector, config.sectorCount);

@@ -16,22 +16,23 @@ constexpr int kOfflineCapability = 367;
 constexpr int kSmartCapability = 368;
 constexpr int kErrorLogCapability = 370;
 
-uint8_t* Entry(uint8_t* sector, int index) {
-    return sector + kEntryOffset + kEntryBytes * index;
-}
+uint8_t* Entry(uint8_t* sector, int index) { return sector + kEntryOffset + kEntryBytes * index; }
 
-int EntryCount(std::size_t configured) {
+int EntryCount(std::size_t configured)
+{
     return static_cast<int>(std::min<std::size_t>(configured, kSmartEntries));
 }
 
-void PutRevision(uint8_t* sector) {
+void PutRevision(uint8_t* sector)
+{
     sector[0] = static_cast<uint8_t>(kSmartRevision);
     sector[1] = static_cast<uint8_t>(kSmartRevision >> 8);
 }
 
 }  // namespace
 
-void BuildSmartDataSector(const DriveConfig& config, uint8_t* sector) {
+void BuildSmartDataSector(const DriveConfig& config, uint8_t* sector)
+{
     std::memset(sector, 0, ata::kSectorBytes);
     PutRevision(sector);
     for (int i = 0; i < EntryCount(config.smartAttributes.size()); ++i) {
@@ -52,7 +53,8 @@ void BuildSmartDataSector(const DriveConfig& config, uint8_t* sector) {
     PutSectorChecksum(sector);
 }
 
-void BuildSmartThresholdSector(const DriveConfig& config, uint8_t* sector) {
+void BuildSmartThresholdSector(const DriveConfig& config, uint8_t* sector)
+{
     std::memset(sector, 0, ata::kSectorBytes);
     PutRevision(sector);
     for (int i = 0; i < EntryCount(config.smartThresholds.size()); ++i) {

@@ -53,7 +53,8 @@ void SimMachine::AddController(int index, const ControllerDescription& controlle
             if (described.drives[position]) {
                 m_ownedDrives.push_back(std::make_unique<SimDrive>(*described.drives[position]));
                 channel->Attach(position, m_ownedDrives.back().get());
-                m_drives.push_back({DrivePlace{index, channelIndex, position}, m_ownedDrives.back().get()});
+                m_drives.push_back(
+                    {DrivePlace{index, channelIndex, position}, m_ownedDrives.back().get()});
             }
         }
         if (const std::optional<ChannelPorts> ports = DecodedPorts(controller, channelIndex)) {

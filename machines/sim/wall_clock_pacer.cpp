@@ -12,7 +12,8 @@ WallClock HostWallClock()
     return {
         [] {
             const auto now = std::chrono::steady_clock::now().time_since_epoch();
-            return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+            return static_cast<uint64_t>(
+                std::chrono::duration_cast<std::chrono::microseconds>(now).count());
         },
         [](uint64_t micros) { std::this_thread::sleep_for(std::chrono::microseconds(micros)); },
     };

@@ -52,7 +52,8 @@ inline constexpr std::string_view kAcceptDisclaimer = "@t=2 SPACE @t=3 ENTER";
 
 class EntryPc {
 public:
-    explicit EntryPc(const Environment& environment = {}, std::string_view keyScript = kDeclineDisclaimer)
+    explicit EntryPc(const Environment& environment = {},
+                     std::string_view keyScript = kDeclineDisclaimer)
         : machine(OtherSupplierMachine(environment)),
           keyboard(sim::ParseKeyScript(keyScript).keys, machine.Clock(),
                    [this] { return machine.CommandCount(); }),

@@ -33,11 +33,10 @@ TEST_P(ComprehensiveOffer, ShowsTheEstimateInFrontOfTheWord)
     EXPECT_EQ(support::TextAt(kTextColumn, kMinutesRow, expected.size() + 1), expected + " ");
 }
 
-INSTANTIATE_TEST_SUITE_P(Estimates, ComprehensiveOffer,
-                         ::testing::Values(EstimateCase{1, "1  minutes."}, EstimateCase{81, "81 minutes."},
-                                           EstimateCase{999, "999minutes."},
-                                           EstimateCase{2000, "2000 minutes."},
-                                           EstimateCase{40000, "40000 minutes."},
-                                           EstimateCase{65535, "65535 minutes."}));
+INSTANTIATE_TEST_SUITE_P(
+    Estimates, ComprehensiveOffer,
+    ::testing::Values(EstimateCase{1, "1  minutes."}, EstimateCase{81, "81 minutes."},
+                      EstimateCase{999, "999minutes."}, EstimateCase{2000, "2000 minutes."},
+                      EstimateCase{40000, "40000 minutes."}, EstimateCase{65535, "65535 minutes."}));
 
 }  // namespace

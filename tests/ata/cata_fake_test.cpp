@@ -140,15 +140,14 @@ TEST_F(CAtaFake, SelectDriveComputesThePortsOfThePosition)
     };
     ata.m_cmdBase[2] = 0xC000;
     ata.m_ctlBase[2] = 0xC402;
-    const Case cases[] = {{0, 0x1F0, 0x3F6, 0}, {1, 0x1F0, 0x3F6, 1}, {2, 0x170, 0x376, 0},
+    const Case cases[] = {{0, 0x1F0, 0x3F6, 0}, {1, 0x1F0, 0x3F6, 1},   {2, 0x170, 0x376, 0},
                           {3, 0x170, 0x376, 1}, {5, 0xC000, 0xC402, 1}, {7, 0, 0, 1},
                           {16, 0, 0, 0},        {255, 0, 0, 1}};
     for (const Case& c : cases) {
         ata.SelectDrive(c.position);
-        const uint16_t ports[] = {ata.m_dataPort,    ata.m_featurePort, ata.m_errorPort,
-                                  ata.m_countPort,   ata.m_lbaLowPort,  ata.m_lbaMidPort,
-                                  ata.m_lbaHighPort, ata.m_devicePort,  ata.m_commandPort,
-                                  ata.m_statusPort};
+        const uint16_t ports[] = {
+            ata.m_dataPort,   ata.m_featurePort, ata.m_errorPort,  ata.m_countPort,   ata.m_lbaLowPort,
+            ata.m_lbaMidPort, ata.m_lbaHighPort, ata.m_devicePort, ata.m_commandPort, ata.m_statusPort};
         const uint16_t offsets[] = {0, 1, 1, 2, 3, 4, 5, 6, 7, 7};
         for (size_t i = 0; i < std::size(ports); ++i) {
             EXPECT_EQ(ports[i], c.base + offsets[i]) << int(c.position) << " port " << i;
@@ -193,11 +192,10 @@ TEST_F(CAtaFake, NonData28IssuesAndReadsBackInOrder)
     ata.SetRegs28(0xD8, 0x01, 0x02, 0x4F, 0xC2, 0xA0, 0xB0);
     ASSERT_EQ(ata.Exec28(ata.m_cmdRegs, kProtocolNonData), 1);
     const std::vector<Access> expected = {
-        In8(kCtl),           Out8(kDev, 0x00),    In8(kStat),          In8(kStat),
-        Out8(kErr, 0xD8),    Out8(kCnt, 0x01),    Out8(kLo, 0x02),     Out8(kMid, 0x4F),
-        Out8(kHi, 0xC2),     Out8(kDev, 0xA0),    Out8(kStat, 0xB0),   In8(kCtl),
-        In8(kStat),          In8(kStat),          In8(kDev),           In8(kHi),
-        In8(kMid),           In8(kLo),            In8(kCnt),           In8(kErr),
+        In8(kCtl),         Out8(kDev, 0x00), In8(kStat),       In8(kStat),      Out8(kErr, 0xD8),
+        Out8(kCnt, 0x01),  Out8(kLo, 0x02),  Out8(kMid, 0x4F), Out8(kHi, 0xC2), Out8(kDev, 0xA0),
+        Out8(kStat, 0xB0), In8(kCtl),        In8(kStat),       In8(kStat),      In8(kDev),
+        In8(kHi),          In8(kMid),        In8(kLo),         In8(kCnt),       In8(kErr),
         In8(kCtl)};
     EXPECT_EQ(machine.log, expected);
     EXPECT_EQ(ata.m_errorClass, 0);
@@ -217,15 +215,14 @@ TEST_F(CAtaFake, NonData48WritesHobFirstAndReadsBothHalvesBack)
     ata.SetRegs48(0x01, 0x02, 0x03, 0x04, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0xE0, 0x42);
     ASSERT_EQ(ata.Exec48(ata.m_cmdRegs, kProtocolNonData), 1);
     const std::vector<Access> expected = {
-        In8(kCtl),         Out8(kDev, 0x10),  In8(kStat),        In8(kStat),
-        Out8(kErr, 0x02),  Out8(kErr, 0x01),  Out8(kCnt, 0x04),  Out8(kCnt, 0x03),
-        Out8(kLo, 0x13),   Out8(kMid, 0x14),  Out8(kHi, 0x15),   Out8(kLo, 0x10),
-        Out8(kMid, 0x11),  Out8(kHi, 0x12),   Out8(kDev, 0xF0),  Out8(kStat, 0x42),
-        In8(kCtl),         In8(kStat),        Out8(kCtl, 0x80),  In8(kErr),
-        In8(kCnt),         In8(kLo),          In8(kMid),         In8(kHi),
-        In8(kDev),         In8(kStat),        In8(kCtl),         Out8(kCtl, 0x00),
-        In8(kErr),         In8(kCnt),         In8(kLo),          In8(kMid),
-        In8(kHi),          In8(kDev),         In8(kStat),        In8(kCtl)};
+        In8(kCtl),         Out8(kDev, 0x10), In8(kStat),       In8(kStat),       Out8(kErr, 0x02),
+        Out8(kErr, 0x01),  Out8(kCnt, 0x04), Out8(kCnt, 0x03), Out8(kLo, 0x13),  Out8(kMid, 0x14),
+        Out8(kHi, 0x15),   Out8(kLo, 0x10),  Out8(kMid, 0x11), Out8(kHi, 0x12),  Out8(kDev, 0xF0),
+        Out8(kStat, 0x42), In8(kCtl),        In8(kStat),       Out8(kCtl, 0x80), In8(kErr),
+        In8(kCnt),         In8(kLo),         In8(kMid),        In8(kHi),         In8(kDev),
+        In8(kStat),        In8(kCtl),        Out8(kCtl, 0x00), In8(kErr),        In8(kCnt),
+        In8(kLo),          In8(kMid),        In8(kHi),         In8(kDev),        In8(kStat),
+        In8(kCtl)};
     EXPECT_EQ(machine.log, expected);
     EXPECT_EQ(ata.m_ext48, 0);
     EXPECT_EQ(ata.m_cmdRegs.devCtl, 0x00);
@@ -239,9 +236,8 @@ TEST_F(CAtaFake, PioDataInAndOutAccessTheRegistersInOrder)
     ASSERT_EQ(ata.AllocBuffers(65536, 32768), 1);
     machine.Steady(kStat, kReadyDrq);
     const std::vector<Access> issue = {
-        In8(kCtl),        Out8(kDev, 0x00), In8(kStat),       In8(kStat),
-        Out8(kErr, 0x00), Out8(kCnt, 0x01), Out8(kLo, 0x01),  Out8(kMid, 0x00),
-        Out8(kHi, 0x00),  Out8(kDev, 0xE0)};
+        In8(kCtl),        Out8(kDev, 0x00), In8(kStat),       In8(kStat),      Out8(kErr, 0x00),
+        Out8(kCnt, 0x01), Out8(kLo, 0x01),  Out8(kMid, 0x00), Out8(kHi, 0x00), Out8(kDev, 0xE0)};
     const std::vector<Access> readBack = {In8(kStat), In8(kDev), In8(kHi),  In8(kMid),
                                           In8(kLo),   In8(kCnt), In8(kErr), In8(kCtl)};
     struct Case {
@@ -346,8 +342,8 @@ TEST_P(SectorCount, MovesTheNumberOfSectorsTheRulesGive)
     ata.m_useExplicitCount = c.explicitCount != 0;
     ata.m_explicitCount = c.explicitCount;
     ata.SetRegs48(0, 0, c.count, c.countHob, 1, 0, 0, 0, 0, 0, 0xE0, c.command);
-    const uint8_t ok = c.ext48 ? ata.Exec48(ata.m_cmdRegs, c.protocol)
-                               : ata.Exec28(ata.m_cmdRegs, c.protocol);
+    const uint8_t ok =
+        c.ext48 ? ata.Exec48(ata.m_cmdRegs, c.protocol) : ata.Exec28(ata.m_cmdRegs, c.protocol);
     ASSERT_EQ(ok, 1) << ata.m_errorText;
     const Op op = c.protocol == kProtocolPioIn ? Op::Ins : Op::Outs;
     EXPECT_EQ(machine.Count(op), c.sectors);
@@ -360,24 +356,23 @@ TEST_P(SectorCount, MovesTheNumberOfSectorsTheRulesGive)
     EXPECT_EQ(ata.m_remaining, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, SectorCount,
-    ::testing::Values(CountCase{0x20, 0, 0, false, 0, kProtocolPioIn, 256},
-                      CountCase{0x20, 5, 9, false, 0, kProtocolPioIn, 5},
-                      CountCase{0x24, 0, 0, true, 0, kProtocolPioIn, 65536},
-                      CountCase{0x24, 0, 1, true, 0, kProtocolPioIn, 256},
-                      CountCase{0x24, 0x34, 0x12, true, 0, kProtocolPioIn, 0x1234},
-                      CountCase{0xEC, 0, 0, false, 0, kProtocolPioIn, 1},
-                      CountCase{0xEC, 9, 0, false, 0, kProtocolPioIn, 1},
-                      CountCase{0xB0, 0, 0, false, 0, kProtocolPioIn, 1},
-                      CountCase{0xB0, 2, 0, false, 2, kProtocolPioIn, 2},
-                      CountCase{0xFB, 0, 0, false, 1, kProtocolPioIn, 1},
-                      CountCase{0x30, 0, 0, false, 0, kProtocolPioOut, 256},
-                      CountCase{0xE8, 1, 0, false, 0, kProtocolPioOut, 1},
-                      CountCase{0xB0, 7, 0, false, 0, kProtocolPioOut, 1},
-                      CountCase{0xB0, 2, 0, false, 2, kProtocolPioOut, 2},
-                      CountCase{0xEC, 3, 0, false, 0, kProtocolPioOut, 3},
-                      CountCase{0x34, 0, 0, true, 0, kProtocolPioOut, 65536}));
+INSTANTIATE_TEST_SUITE_P(Rules, SectorCount,
+                         ::testing::Values(CountCase{0x20, 0, 0, false, 0, kProtocolPioIn, 256},
+                                           CountCase{0x20, 5, 9, false, 0, kProtocolPioIn, 5},
+                                           CountCase{0x24, 0, 0, true, 0, kProtocolPioIn, 65536},
+                                           CountCase{0x24, 0, 1, true, 0, kProtocolPioIn, 256},
+                                           CountCase{0x24, 0x34, 0x12, true, 0, kProtocolPioIn, 0x1234},
+                                           CountCase{0xEC, 0, 0, false, 0, kProtocolPioIn, 1},
+                                           CountCase{0xEC, 9, 0, false, 0, kProtocolPioIn, 1},
+                                           CountCase{0xB0, 0, 0, false, 0, kProtocolPioIn, 1},
+                                           CountCase{0xB0, 2, 0, false, 2, kProtocolPioIn, 2},
+                                           CountCase{0xFB, 0, 0, false, 1, kProtocolPioIn, 1},
+                                           CountCase{0x30, 0, 0, false, 0, kProtocolPioOut, 256},
+                                           CountCase{0xE8, 1, 0, false, 0, kProtocolPioOut, 1},
+                                           CountCase{0xB0, 7, 0, false, 0, kProtocolPioOut, 1},
+                                           CountCase{0xB0, 2, 0, false, 2, kProtocolPioOut, 2},
+                                           CountCase{0xEC, 3, 0, false, 0, kProtocolPioOut, 3},
+                                           CountCase{0x34, 0, 0, true, 0, kProtocolPioOut, 65536}));
 
 TEST_F(CAtaFake, ReadLongerThanTheBufferWrapsToItsStart)
 {

@@ -39,7 +39,8 @@ public:
         return ata.Exec28(ata.m_cmdRegs, command == 0x20 ? kProtocolPioIn : kProtocolNonData);
     }
 
-    uint8_t Command48(uint64_t lba, uint8_t count, uint8_t countHob, uint8_t command, AtaProtocol protocol)
+    uint8_t Command48(uint64_t lba, uint8_t count, uint8_t countHob, uint8_t command,
+                      AtaProtocol protocol)
     {
         ata.SetRegs48(0, 0, count, countHob, lba & 0xFF, (lba >> 8) & 0xFF, (lba >> 16) & 0xFF,
                       (lba >> 24) & 0xFF, (lba >> 32) & 0xFF, (lba >> 40) & 0xFF, 0xE0, command);
@@ -143,7 +144,8 @@ TEST_P(AbsentOrHung, FailsJustAfterTheTimeout)
     pc.ata.m_timeoutSec = c.timeoutSec;
     pc.ata.SelectDrive(c.position);
     const uint64_t start = pc.machine.Clock().NowMicros();
-    const uint8_t ok = c.fault.trigger == sim::FaultTrigger::kOpcode ? pc.Read28(0, 1, 0x20) : pc.Identify();
+    const uint8_t ok =
+        c.fault.trigger == sim::FaultTrigger::kOpcode ? pc.Read28(0, 1, 0x20) : pc.Identify();
     EXPECT_EQ(ok, 0) << c.what;
     EXPECT_EQ(pc.ata.m_errorClass, c.errorClass) << c.what;
     EXPECT_EQ(pc.Text(), c.text) << c.what;
@@ -154,19 +156,27 @@ TEST_P(AbsentOrHung, FailsJustAfterTheTimeout)
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, AbsentOrHung,
-    ::testing::Values(
-        AbsentCase{"empty channel", 2, 2, {}, kErrorDeviceNotReady, "Device Not Ready"},
-        AbsentCase{"absent slave", 1, 2, {}, kErrorDeviceNotReady, "Device Not Ready"},
-        AbsentCase{"busy after reset", 0, 2, {sim::ReadinessFaultKind::kBusyForever}, kErrorBsyClearTimeout,
-                   "BSY Clear Timeout"},
-        AbsentCase{"never ready", 0, 2, {sim::ReadinessFaultKind::kNeverReady}, kErrorDeviceNotReady,
-                   "Device Not Ready"},
-        AbsentCase{"hung read",
-                   0,
-                   60,
-                   {sim::ReadinessFaultKind::kBusyForever, sim::FaultTrigger::kOpcode, 0, 0x20},
-                   kErrorBsyClearTimeout,
-                   "BSY Clear Timeout"}));
+    ::testing::Values(AbsentCase{"empty channel", 2, 2, {}, kErrorDeviceNotReady, "Device Not Ready"},
+                      AbsentCase{"absent slave", 1, 2, {}, kErrorDeviceNotReady, "Device Not Ready"},
+                      AbsentCase{"busy after reset",
+                                 0,
+                                 2,
+                                 {sim::ReadinessFaultKind::kBusyForever},
+                                 kErrorBsyClearTimeout,
+                                 "BSY Clear Timeout"},
+                      AbsentCase{"never ready",
+                                 0,
+                                 2,
+                                 {sim::ReadinessFaultKind::kNeverReady},
+                                 kErrorDeviceNotReady,
+                                 "Device Not Ready"},
+                      AbsentCase{
+                          "hung read",
+                          0,
+                          60,
+                          {sim::ReadinessFaultKind::kBusyForever, sim::FaultTrigger::kOpcode, 0, 0x20},
+                          kErrorBsyClearTimeout,
+                          "BSY Clear Timeout"}));
 
 TEST(CAtaSim, DataInWithoutDrqSucceedsAndLeavesTheBuffer)
 {

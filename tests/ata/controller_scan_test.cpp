@@ -57,11 +57,16 @@ TEST_F(ControllerScan, ConfigReadsUseMechanismOneAndRefuseBadRegisters)
     };
     machine.AddPci(Device(0x0108, 0x01018A, 0x8086, {0x1234C001}));
     const Case cases[] = {
-        {1, 0x0B, 0x00, fake::In8(0xCFF), 0x01},    {1, 0x0A, 0x00, fake::In8(0xCFE), 0x01},
-        {1, 0x09, 0x00, fake::In8(0xCFD), 0x8A},    {2, 0x00, 0x00, fake::In16(0xCFC), 0x8086},
-        {2, 0x12, 0x00, fake::In16(0xCFE), 0x1234}, {2, 0x13, 0x87, {}, 0},
-        {2, 0x11, 0x00, fake::In16(0xCFD), 0x34C0}, {4, 0x10, 0x00, fake::In32(0xCFC), 0x1234C001},
-        {4, 0x12, 0x87, {}, 0},                      {4, 0x13, 0x87, {}, 0},
+        {1, 0x0B, 0x00, fake::In8(0xCFF), 0x01},
+        {1, 0x0A, 0x00, fake::In8(0xCFE), 0x01},
+        {1, 0x09, 0x00, fake::In8(0xCFD), 0x8A},
+        {2, 0x00, 0x00, fake::In16(0xCFC), 0x8086},
+        {2, 0x12, 0x00, fake::In16(0xCFE), 0x1234},
+        {2, 0x13, 0x87, {}, 0},
+        {2, 0x11, 0x00, fake::In16(0xCFD), 0x34C0},
+        {4, 0x10, 0x00, fake::In32(0xCFC), 0x1234C001},
+        {4, 0x12, 0x87, {}, 0},
+        {4, 0x13, 0x87, {}, 0},
     };
     for (const Case& c : cases) {
         machine.log.clear();
@@ -158,9 +163,8 @@ TEST_F(ControllerScan, ClassificationFollowsVendorClassAndInterface)
         ClassifyController(entry);
         EXPECT_EQ(entry.portMode, c.portMode) << std::hex << c.vendor << " " << c.classCode;
         const std::vector<Access> expected = {
-            Out32(0xCF8, 0x80010000), fake::In16(0xCFC), Out32(0xCF8, 0x80010008),
-            fake::In8(0xCFD),         Out32(0xCF8, 0x80010008), fake::In8(0xCFE),
-            Out32(0xCF8, 0x80010008), fake::In8(0xCFF)};
+            Out32(0xCF8, 0x80010000), fake::In16(0xCFC), Out32(0xCF8, 0x80010008), fake::In8(0xCFD),
+            Out32(0xCF8, 0x80010008), fake::In8(0xCFE),  Out32(0xCF8, 0x80010008), fake::In8(0xCFF)};
         EXPECT_EQ(local.log, expected);
     }
     platform::Install(&machine, &console);

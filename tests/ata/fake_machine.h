@@ -16,8 +16,8 @@ enum class Op : uint8_t { In8, In16, In32, Out8, Out16, Out32, Ins, Outs, Find, 
 
 struct Access {
     Op op;
-    uint16_t port;  // the class code's index for Find
-    uint32_t value; // value written, dwords moved, class code, milliseconds
+    uint16_t port;   // the class code's index for Find
+    uint32_t value;  // value written, dwords moved, class code, milliseconds
 
     // A read is identified by its port alone; the value it gave is the script's.
     bool operator==(const Access& other) const;

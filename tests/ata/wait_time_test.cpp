@@ -39,7 +39,8 @@ TEST(WaitTimedOut, AgreesWithTheDoubleQuotientForEveryLimitAndCount)
         ASSERT_TRUE(ata::WaitTimedOut(timeout, turn)) << limit;
         ASSERT_FALSE(QuotientTimedOut(timeout, turn - 1)) << limit;
         ASSERT_TRUE(QuotientTimedOut(timeout, turn)) << limit;
-        ASSERT_EQ(ata::WaitTimedOut(timeout, UINT32_MAX), QuotientTimedOut(timeout, UINT32_MAX)) << limit;
+        ASSERT_EQ(ata::WaitTimedOut(timeout, UINT32_MAX), QuotientTimedOut(timeout, UINT32_MAX))
+            << limit;
     }
 }
 

@@ -2,10 +2,10 @@
 
 #include <deque>
 #include <set>
-#include <utility>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "consoles/cp437.h"
@@ -224,7 +224,9 @@ TEST(Cp437, EveryCodeHasAGlyphAndNoControlByteSurvives)
 // The code point of a glyph of one UTF-8 encoded character.
 char32_t CodePoint(const std::string& glyph)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(glyph[i])); };
+    const auto byte = [&](std::size_t i) {
+        return static_cast<char32_t>(static_cast<unsigned char>(glyph[i]));
+    };
     switch (glyph.size()) {
     case 1:
         return byte(0);

@@ -42,8 +42,9 @@ protected:
                    const char* term = "tmux-256color")
     {
         const std::string script = "stty -g > " + Path("before") + "; TERM=" + term + " " +
-                                   HDVX_TERMINAL_DEMO + " " + Path("result") + " " + mode + "; stty -g > " +
-                                   Path("after") + "; echo done > " + Path("done") + "; sleep 60";
+                                   HDVX_TERMINAL_DEMO + " " + Path("result") + " " + mode +
+                                   "; stty -g > " + Path("after") + "; echo done > " + Path("done") +
+                                   "; sleep 60";
         m_tmux->Start(width, height, script);
         if (awaitReady) {
             ASSERT_TRUE(WaitFor("result", "READY")) << ReadFile(Path("result"));
@@ -52,8 +53,7 @@ protected:
 
     bool WaitFor(const std::string& file, const std::string& text)
     {
-        return support::WaitUntil(
-            [&] { return ReadFile(Path(file)).find(text) != std::string::npos; });
+        return support::WaitUntil([&] { return ReadFile(Path(file)).find(text) != std::string::npos; });
     }
 
     int DemoPid()
@@ -96,14 +96,19 @@ TEST_F(TmuxTerminalTest, ShowsCp437GlyphsColoursAndBlinkAndNoControlByte)
         bottom += "\xE2\x95\x90";
     }
     EXPECT_EQ(rows[0], top + "\xE2\x95\x97");
-    EXPECT_EQ(rows[1], "\xE2\x95\x91 \xE2\x96\x91\xE2\x96\x92\xE2\x96\x93\xE2\x96\x88\xE2\x96\x84\xE2\x96\x80" +
-                           std::string(11, ' ') + "\xE2\x95\x91");
+    EXPECT_EQ(rows[1],
+              "\xE2\x95\x91 \xE2\x96\x91\xE2\x96\x92\xE2\x96\x93\xE2\x96\x88\xE2\x96\x84\xE2\x96\x80" +
+                  std::string(11, ' ') + "\xE2\x95\x91");
     EXPECT_EQ(rows[2], bottom + "\xE2\x95\x9D");
     // ESC [ 2 J, BEL, BS, CR, LF, CSI, NUL, DEL, ESC ] 0 ; X BEL: all glyphs.
-    EXPECT_EQ(rows[4], "MODEL\xE2\x86\x90[2J\xE2\x80\xA2\xE2\x97\x98\xE2\x99\xAA\xE2\x97\x99\xC2\xA2 "
-                       "\xE2\x8C\x82\xE2\x86\x90]0;X\xE2\x80\xA2" "END");
+    EXPECT_EQ(rows[4],
+              "MODEL\xE2\x86\x90[2J\xE2\x80\xA2\xE2\x97\x98\xE2\x99\xAA\xE2\x97\x99\xC2\xA2 "
+              "\xE2\x8C\x82\xE2\x86\x90]0;X\xE2\x80\xA2"
+              "END");
     EXPECT_EQ(rows[6], "BLINK");
-    EXPECT_EQ(rows[8], "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x80\xE2\x94\x90 \xE2\x94\x94\xE2\x94\x80\xE2\x94\x80\xE2\x94\x98");
+    EXPECT_EQ(rows[8],
+              "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x80\xE2\x94\x90 "
+              "\xE2\x94\x94\xE2\x94\x80\xE2\x94\x80\xE2\x94\x98");
     for (char ch : pane) {
         EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 && ch != '\n') << int(ch);
     }
@@ -173,7 +178,8 @@ TEST_F(TmuxTerminalTest, TerminalWithoutColoursIsRefusedWithAClearMessage)
 {
     StartDemo("keys", 100, 30, false, "vt100");
     ExpectTerminalGivenBack();
-    EXPECT_EQ(ReadFile(Path("result")), "FAIL HDVX needs a colour terminal; \"vt100\" shows no colours\n");
+    EXPECT_EQ(ReadFile(Path("result")),
+              "FAIL HDVX needs a colour terminal; \"vt100\" shows no colours\n");
 }
 
 class TmuxSignalTest : public TmuxTerminalTest, public ::testing::WithParamInterface<int> {};

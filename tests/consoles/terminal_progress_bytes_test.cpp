@@ -15,7 +15,8 @@ class ProgressCellBytes : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
-        ASSERT_GT(support::ProgressRunBytes(GetParam(), 0, false), 0u) << "no run under a pseudo-terminal";
+        ASSERT_GT(support::ProgressRunBytes(GetParam(), 0, false), 0u)
+            << "no run under a pseudo-terminal";
     }
 };
 
@@ -30,6 +31,7 @@ TEST_P(ProgressCellBytes, WithACursorMove)
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ProgressCellBytes,
-                         ::testing::Values("xterm-256color", "linux", "tmux-256color", "screen-256color"));
+                         ::testing::Values("xterm-256color", "linux", "tmux-256color",
+                                           "screen-256color"));
 
 }  // namespace

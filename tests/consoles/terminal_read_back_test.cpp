@@ -61,8 +61,10 @@ std::vector<std::vector<DrawnCell>> DrawnScreen(const std::string& dump)
         const std::vector<support::PaneCell> glyphs = support::StyledPaneCells(lines[row])[0];
         const std::string& attributes = lines[kRows + 1 + row];
         std::vector<DrawnCell> cells;
-        for (std::size_t column = 0; column < glyphs.size() && 2 * column + 1 < attributes.size(); ++column) {
-            cells.push_back({glyphs[column].glyph, std::stoi(attributes.substr(2 * column, 2), nullptr, 16)});
+        for (std::size_t column = 0; column < glyphs.size() && 2 * column + 1 < attributes.size();
+             ++column) {
+            cells.push_back(
+                {glyphs[column].glyph, std::stoi(attributes.substr(2 * column, 2), nullptr, 16)});
         }
         screen.push_back(cells);
     }
@@ -94,12 +96,13 @@ std::string Differences(const std::vector<std::vector<DrawnCell>>& drawn,
             expected.foreground = kAnsiColour[want.attribute & 7] + (bright && sixteenColours ? 8 : 0);
             expected.bold = bright && !sixteenColours;
             expected.blink = (want.attribute & 0x80) != 0;
-            const bool present = row < static_cast<int>(pane.size()) && column < static_cast<int>(pane[row].size());
+            const bool present =
+                row < static_cast<int>(pane.size()) && column < static_cast<int>(pane[row].size());
             const support::PaneCell shown = present ? pane[row][column] : support::PaneCell{};
             const bool blank = want.glyph == " ";
             const bool same = shown.glyph == expected.glyph && shown.background == expected.background &&
-                              (blank || (shown.foreground == expected.foreground && shown.bold == expected.bold &&
-                                         shown.blink == expected.blink));
+                              (blank || (shown.foreground == expected.foreground &&
+                                         shown.bold == expected.bold && shown.blink == expected.blink));
             if (!same) {
                 out << "row " << row + 1 << " column " << column + 1 << ": drawn " << Describe(expected)
                     << ", shown " << Describe(shown) << "\n";
@@ -133,8 +136,8 @@ TEST_P(TerminalReadBack, EveryScreenShowsWhatWasDrawn)
 {
     const Terminal& terminal = GetParam();
     m_tmux->Start(terminal.width, terminal.height,
-                  std::string("TERM=") + terminal.term + " " + HDVX_TERMINAL_FRAMES + " " + m_dir->Path() +
-                      "; echo $? > " + Path("status") + "; sleep 60");
+                  std::string("TERM=") + terminal.term + " " + HDVX_TERMINAL_FRAMES + " " +
+                      m_dir->Path() + "; echo $? > " + Path("status") + "; sleep 60");
     for (int frame = 0; frame < kFrames; ++frame) {
         const std::string dumpPath = Path(std::to_string(frame));
         ASSERT_TRUE(support::WaitUntil([&] { return !support::ReadFile(dumpPath).empty(); }))
@@ -170,7 +173,8 @@ TEST_P(TerminalReadBack, EveryScreenShowsWhatWasDrawn)
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalReadBack,
                          ::testing::Values(Terminal{"xterm-256color", 100, 30, true},
                                            Terminal{"xterm-256color", 80, 25, true},
-                                           Terminal{"linux", 100, 30, false}, Terminal{"linux", 80, 25, false},
+                                           Terminal{"linux", 100, 30, false},
+                                           Terminal{"linux", 80, 25, false},
                                            Terminal{"tmux-256color", 100, 30, true},
                                            Terminal{"screen-256color", 80, 25, true}));
 

@@ -11,8 +11,8 @@ struct BcdCase {
 
 TEST(FromBcd, TensTimesTenPlusUnits)
 {
-    for (const BcdCase c : {BcdCase{0x59, 59}, BcdCase{0x00, 0}, BcdCase{0x09, 9},
-                            BcdCase{0x10, 10}, BcdCase{0x99, 99}}) {
+    for (const BcdCase c :
+         {BcdCase{0x59, 59}, BcdCase{0x00, 0}, BcdCase{0x09, 9}, BcdCase{0x10, 10}, BcdCase{0x99, 99}}) {
         EXPECT_EQ(CHdvx::FromBcd(c.bcd), c.value) << std::hex << int{c.bcd};
     }
 }
@@ -53,9 +53,9 @@ struct MegabyteCase {
 TEST(ProgressMegabytes, TruncatesTheSectorBytes)
 {
     const MegabyteCase cases[] = {
-        {0, 0},           {1953, 0},          {1954, 1},          {29296, 14},
-        {29297, 15},      {307200, 157},      {102400, 52},       {156301488, 80026},
-        {3907029168u, 2000398},
+        {0, 0},       {1953, 0},          {1954, 1},
+        {29296, 14},  {29297, 15},        {307200, 157},
+        {102400, 52}, {156301488, 80026}, {3907029168u, 2000398},
     };
     for (const MegabyteCase& c : cases) {
         EXPECT_EQ(CHdvx::ProgressMegabytes(c.lba), c.megabytes) << c.lba;

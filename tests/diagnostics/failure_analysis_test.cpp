@@ -31,11 +31,7 @@ TEST(AnalyseFailure, SenseBytesDecideTheClass)
         uint8_t failClass;
     };
     const Case cases[] = {
-        {4, 0x11, 3},
-        {3, 0x04, 3},
-        {4, 0x44, 3},
-        {3, 0x31, 7},
-        {5, 0x21, 7},
+        {4, 0x11, 3}, {3, 0x04, 3}, {4, 0x44, 3}, {3, 0x31, 7}, {5, 0x21, 7},
     };
     for (const Case& c : cases) {
         PhasePc pc(Drive(k80GbSectors, {Fault(1000, c.key, c.code)}));
@@ -222,13 +218,13 @@ TEST(TakeSnapshot, EveryByteOfBothKindsInBothForms)
         uint8_t bytes[14];
     };
     const Case cases[] = {
-        {0, CHdvx::kSnapshotIssued,
-         {7, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0, 0, 0, 0, 0, 0}},
-        {1, CHdvx::kSnapshotIssued,
+        {0, CHdvx::kSnapshotIssued, {7, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0, 0, 0, 0, 0, 0}},
+        {1,
+         CHdvx::kSnapshotIssued,
          {7, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0, 0x91, 0x92, 0x93, 0x94, 0x95}},
-        {0, CHdvx::kSnapshotReturned,
-         {7, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0, 0, 0, 0, 0, 0}},
-        {1, CHdvx::kSnapshotReturned,
+        {0, CHdvx::kSnapshotReturned, {7, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0, 0, 0, 0, 0, 0}},
+        {1,
+         CHdvx::kSnapshotReturned,
          {7, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0, 0, 0xA2, 0xA3, 0xA4, 0xA5}},
     };
     for (const Case& c : cases) {
@@ -251,8 +247,7 @@ TEST(TakeSnapshot, FortyEightBitFormCarriesThePreviousBytes)
     EXPECT_EQ(pc.app->FailedLba(), 0x12345678u);
 
     const RegSnapshot issued = pc.app->TakeSnapshot(CHdvx::kSnapshotIssued);
-    const uint8_t expectIssued[14] = {4, 0, 0x00, 0x00, 0x56, 0x34, 0xE0,
-                                      0x42, 0, 0, 0x01, 0x12, 0, 0};
+    const uint8_t expectIssued[14] = {4, 0, 0x00, 0x00, 0x56, 0x34, 0xE0, 0x42, 0, 0, 0x01, 0x12, 0, 0};
     EXPECT_EQ(std::memcmp(issued.bytes, expectIssued, 14), 0);
 
     const RegSnapshot returned = pc.app->TakeSnapshot(CHdvx::kSnapshotReturned);

@@ -76,8 +76,7 @@ TEST(SetFeature, NonDataSetFeaturesWithTheSubcommand)
         uint8_t subcommand;
         uint8_t count;
     };
-    for (const Case c : {Case{0x55, 0}, Case{0x82, 0}, Case{0xAA, 0}, Case{0x02, 0},
-                         Case{0x55, 0x45}}) {
+    for (const Case c : {Case{0x55, 0}, Case{0x82, 0}, Case{0xAA, 0}, Case{0x02, 0}, Case{0x55, 0x45}}) {
         PhasePc pc(Drive(1000));
         EXPECT_EQ(pc.app->SetFeature(c.subcommand, c.count), 1);
         ASSERT_EQ(pc.trace.size(), 1u);

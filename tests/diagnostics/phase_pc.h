@@ -107,12 +107,11 @@ private:
     {
         Traced t{e, 0, 0, {}};
         const sim::AtaCmdRegs& r = e.regs;
-        const bool ext = r.command == ata::kCmdReadVerifyExt ||
-                         r.command == ata::kCmdReadSectorsExt ||
+        const bool ext = r.command == ata::kCmdReadVerifyExt || r.command == ata::kCmdReadSectorsExt ||
                          r.command == ata::kCmdWriteSectorsExt;
         if (ext) {
-            t.lba = uint32_t{r.lbaLowHob} << 24 | uint32_t{r.lbaHigh} << 16 |
-                    uint32_t{r.lbaMid} << 8 | r.lbaLow;
+            t.lba = uint32_t{r.lbaLowHob} << 24 | uint32_t{r.lbaHigh} << 16 | uint32_t{r.lbaMid} << 8 |
+                    r.lbaLow;
             const uint32_t count = uint32_t{r.countHob} << 8 | r.count;
             t.count = count == 0 ? 65536 : count;
         } else {

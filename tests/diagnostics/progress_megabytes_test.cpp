@@ -38,7 +38,8 @@ TEST(ProgressMegabytes, EqualsTheExtendedPrecisionProductOnEveryLba)
     ASSERT_EQ(CHdvx::ProgressMegabytes(0), 0u);
     uint32_t first = 0;
     for (uint32_t megabytes = 1; megabytes <= last; ++megabytes) {
-        first = FirstLbaOf(megabytes, static_cast<uint32_t>(std::min<uint64_t>(uint64_t{first} + kSectorsPerMegabyte, UINT32_MAX)));
+        first = FirstLbaOf(megabytes, static_cast<uint32_t>(std::min<uint64_t>(
+                                          uint64_t{first} + kSectorsPerMegabyte, UINT32_MAX)));
         ASSERT_EQ(CHdvx::ProgressMegabytes(first), megabytes) << first;
         ASSERT_EQ(CHdvx::ProgressMegabytes(first - 1), megabytes - 1) << first - 1;
     }

@@ -24,8 +24,7 @@ TEST(ComprehensiveEstimate, RoundsHalfUpAndAddsOneMinute)
         {"a product beyond 32 bits does not wrap", 2000398, 2200, 65535},
     };
     for (const EstimateCase& c : cases) {
-        EXPECT_EQ(diag::EstimateComprehensiveMinutes(c.megabytes, c.seconds), c.minutes)
-            << c.what;
+        EXPECT_EQ(diag::EstimateComprehensiveMinutes(c.megabytes, c.seconds), c.minutes) << c.what;
     }
 }
 

@@ -14,7 +14,8 @@
 
 namespace testpc {
 
-inline sim::MachineDescription ClockedMachine(const sim::DriveConfig& drive, const sim::ClockStart& clock)
+inline sim::MachineDescription ClockedMachine(const sim::DriveConfig& drive,
+                                              const sim::ClockStart& clock)
 {
     sim::MachineDescription description = support::LegacyMachine(drive);
     description.clock = clock;

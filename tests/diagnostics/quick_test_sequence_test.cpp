@@ -125,8 +125,8 @@ TEST(RunQuickTest, FirstFailedPhaseEndsTheTest)
 {
     const FailureCase cases[] = {
         {"the drive reports a SMART threshold exceeded", "KORVANE KD50080AT",
-         [](sim::DriveConfig& c) { c.smartStatus = sim::SmartStatus::kThresholdExceeded; }, 1, 7,
-         3, true, 0},
+         [](sim::DriveConfig& c) { c.smartStatus = sim::SmartStatus::kThresholdExceeded; }, 1, 7, 3,
+         true, 0},
         {"the buffer reads back changed", "KORVANE KD50080AT",
          [](sim::DriveConfig& c) { c.bufferCorruption.enabled = true; }, 2, 7, 1, true, 0},
         {"a hardware error in the outer area", "KORVANE KD50080AT",

@@ -167,9 +167,8 @@ TEST(RestoreBadBlocks, TwoBlocksOfA48BitDriveFillTwoSegments)
     EXPECT_EQ(pc.app->RestoreBadBlocks(), 1);
 
     EXPECT_EQ(CommandList(pc),
-              (std::vector<std::string>{"EF55", "EF82", "34@C1234567 count 1",
-                                        "24@C1234567 count 1", "34@100 count 1", "24@100 count 1",
-                                        "EFAA", "EF02"}));
+              (std::vector<std::string>{"EF55", "EF82", "34@C1234567 count 1", "24@C1234567 count 1",
+                                        "34@100 count 1", "24@100 count 1", "EFAA", "EF02"}));
     EXPECT_EQ(pc.app->m_returnedRegs[0].bytes[record::kSnapRestored], 1);
     EXPECT_EQ(pc.app->m_returnedRegs[1].bytes[record::kSnapRestored], 1);
     EXPECT_EQ(PaintedColumns(), Range(20, 59));
@@ -234,17 +233,21 @@ struct FailureCase {
 TEST(RestoreBadBlocks, StopsAtTheFirstFailedCommand)
 {
     const uint32_t lba = 777;
-    const std::vector<std::string> all = {"EF55", "EF82", "30@309 count 1", "20@309 count 1",
-                                          "EFAA", "EF02"};
+    const std::vector<std::string> all = {"EF55",           "EF82", "30@309 count 1",
+                                          "20@309 count 1", "EFAA", "EF02"};
     const FailureCase cases[] = {
         {"read look-ahead cannot be switched off",
-         [](sim::DriveConfig& c) { c.abortedFeatures = {0x55}; }, {all.begin(), all.begin() + 1},
+         [](sim::DriveConfig& c) { c.abortedFeatures = {0x55}; },
+         {all.begin(), all.begin() + 1},
          0},
         {"write cache cannot be switched off",
-         [](sim::DriveConfig& c) { c.abortedFeatures = {0x82}; }, {all.begin(), all.begin() + 2},
+         [](sim::DriveConfig& c) { c.abortedFeatures = {0x82}; },
+         {all.begin(), all.begin() + 2},
          0},
-        {"the write is refused", [](sim::DriveConfig& c) { c.abortedOpcodes = {0x30}; },
-         {all.begin(), all.begin() + 3}, 0},
+        {"the write is refused",
+         [](sim::DriveConfig& c) { c.abortedOpcodes = {0x30}; },
+         {all.begin(), all.begin() + 3},
+         0},
         {"the sector stays unreadable",
          [](sim::DriveConfig& c) {
              sim::SectorFault fault;
@@ -252,9 +255,11 @@ TEST(RestoreBadBlocks, StopsAtTheFirstFailedCommand)
              fault.staysBadAfterRewrite = true;
              c.sectorFaults = {fault};
          },
-         {all.begin(), all.begin() + 4}, 0},
+         {all.begin(), all.begin() + 4},
+         0},
         {"read look-ahead cannot be switched on again",
-         [](sim::DriveConfig& c) { c.abortedFeatures = {0xAA}; }, {all.begin(), all.begin() + 5},
+         [](sim::DriveConfig& c) { c.abortedFeatures = {0xAA}; },
+         {all.begin(), all.begin() + 5},
          1},
         {"write cache cannot be switched on again",
          [](sim::DriveConfig& c) { c.abortedFeatures = {0x02}; }, all, 1},

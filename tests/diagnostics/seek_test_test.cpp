@@ -15,8 +15,8 @@ using phasepc::PhasePc;
 
 uint32_t SeekLba(const sim::AtaCmdRegs& r)
 {
-    return uint32_t{r.device & 0x0Fu} << 24 | uint32_t{r.lbaHigh} << 16 |
-           uint32_t{r.lbaMid} << 8 | r.lbaLow;
+    return uint32_t{r.device & 0x0Fu} << 24 | uint32_t{r.lbaHigh} << 16 | uint32_t{r.lbaMid} << 8 |
+           r.lbaLow;
 }
 
 uint32_t NextRandomLba()

@@ -23,8 +23,7 @@ void ExpectText(const PhasePc& pc, int x, int y, const char* text, uint8_t attri
 {
     EXPECT_EQ(TextAt(pc, x, y, std::strlen(text)), text) << "at " << x << "," << y;
     for (std::size_t i = 0; i < std::strlen(text); ++i) {
-        EXPECT_EQ(pc.At(x + static_cast<int>(i), y).attribute, attribute)
-            << "at " << x + i << "," << y;
+        EXPECT_EQ(pc.At(x + static_cast<int>(i), y).attribute, attribute) << "at " << x + i << "," << y;
     }
 }
 
@@ -46,16 +45,15 @@ TEST(TestScreen, WindowItemsStatusLineAndBar)
         uint8_t firstItemRow;
         uint8_t barRow;
     };
-    for (const Layout& l : {Layout{"QUICK TEST", 11, 6, 12, 19},
-                            Layout{"COMPREHENSIVE TEST", 12, 2, 14, 18}}) {
+    for (const Layout& l :
+         {Layout{"QUICK TEST", 11, 6, 12, 19}, Layout{"COMPREHENSIVE TEST", 12, 2, 14, 18}}) {
         PhasePc pc(Drive(1000));
-        pc.app->DrawTestScreen(0, l.title, l.introRow, kQuickLabels, l.itemCount,
-                               l.firstItemRow, l.barRow);
+        pc.app->DrawTestScreen(0, l.title, l.introRow, kQuickLabels, l.itemCount, l.firstItemRow,
+                               l.barRow);
         // Title centred on the window's top row (columns 12 to 70), yellow on green.
         const int titleColumn = 12 + (70 - 12) / 2 - static_cast<int>(std::strlen(l.title)) / 2;
         ExpectText(pc, titleColumn, 10, l.title, 0x2E);
-        ExpectText(pc, 15, l.introRow, "The following tests are being performed on the drive.",
-                   0x20);
+        ExpectText(pc, 15, l.introRow, "The following tests are being performed on the drive.", 0x20);
         for (int i = 0; i < l.itemCount; ++i) {
             ExpectText(pc, 14, l.firstItemRow + i, "[ ] ", 0x20);
             ExpectText(pc, 18, l.firstItemRow + i, kQuickLabels[i], 0x20);

@@ -245,7 +245,8 @@ Run RunHdvx(const Setup& setup)
         setup.prepare(machine);
     }
 
-    sim::ScriptedKeyboard keyboard(script.keys, machine.Clock(), [&machine] { return machine.CommandCount(); });
+    sim::ScriptedKeyboard keyboard(script.keys, machine.Clock(),
+                                   [&machine] { return machine.CommandCount(); });
     consoles::HeadlessConsole* screen = nullptr;
     consoles::KeyFeed feed{
         [&keyboard] { return keyboard.Peek(); },
@@ -277,7 +278,8 @@ Run RunHdvx(const Setup& setup)
         run.waitingAt = waiting.what();
     }
     run.finalScreen = CopyCells(headless.Cells());
-    const uint64_t smartTables = (theApp.m_attributes != nullptr ? 1 : 0) + (theApp.m_thresholds != nullptr ? 1 : 0);
+    const uint64_t smartTables =
+        (theApp.m_attributes != nullptr ? 1 : 0) + (theApp.m_thresholds != nullptr ? 1 : 0);
     run.blocksHeldAtReturn = machine.LiveBlocks() - smartTables;
     EndProcess();
     if (run.ranOutOfKeys) {

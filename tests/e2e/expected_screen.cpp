@@ -18,7 +18,10 @@ struct FrameCharacters {
 constexpr FrameCharacters kSingle{0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3};
 constexpr FrameCharacters kDouble{0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};
 
-uint8_t Attr(uint8_t foreground, uint8_t background) { return static_cast<uint8_t>(background << 4 | foreground); }
+uint8_t Attr(uint8_t foreground, uint8_t background)
+{
+    return static_cast<uint8_t>(background << 4 | foreground);
+}
 
 }  // namespace
 
@@ -99,7 +102,8 @@ void ExpectedScreen::DesktopAndStatusLine()
             if (actual[at] == expected[at] && actual[at + 1] == expected[at + 1]) continue;
             if (++count <= kDifferencesShown) {
                 char line[96];
-                std::snprintf(line, sizeof line, "\n  (%d, %d): 0x%02X in 0x%02X, expected 0x%02X in 0x%02X", x, y,
+                std::snprintf(line, sizeof line,
+                              "\n  (%d, %d): 0x%02X in 0x%02X, expected 0x%02X in 0x%02X", x, y,
                               actual[at], actual[at + 1], expected[at], expected[at + 1]);
                 differences += line;
             }

@@ -49,9 +49,9 @@ std::string MachineJson(const std::string& name)
 // nth IDENTIFY DEVICE on.
 std::string WithFailingIdentify(const e2e::Setup& setup, int n)
 {
-    const uint32_t command = e2e::NthCommand(setup, kPrimaryMaster, n, [](const sim::IdeCommandEvent& event) {
-        return event.regs.command == kIdentifyDevice;
-    });
+    const uint32_t command = e2e::NthCommand(
+        setup, kPrimaryMaster, n,
+        [](const sim::IdeCommandEvent& event) { return event.regs.command == kIdentifyDevice; });
     EXPECT_NE(command, 0u) << "the run identifies the drive " << n << " times";
     return e2e::WithDeviceFaultAt(setup.machineJson, command);
 }
@@ -114,8 +114,8 @@ std::vector<std::string> OfferLines(const std::string& first)
 }
 std::vector<std::string> FailedLines(const std::string& first)
 {
-    return {first, "An Error was detected on the HDD.", "Error Code  : ",
-            "Please contact Korvane Customer Service", "for repair."};
+    return {first, "An Error was detected on the HDD.",
+            "Error Code  : ", "Please contact Korvane Customer Service", "for repair."};
 }
 std::vector<std::string> BadBlockLines(const std::string& first)
 {
@@ -127,37 +127,50 @@ std::vector<std::string> BadBlockLines(const std::string& first)
             "Do you want to proceed ?"};
 }
 
-const Notice kOffer{"P A S S", kGreen, OfferLines("The drive passed the QUICK TEST.                 "), 0, "",
-                    true};
-const Notice kOfferRestored{"P A S S", kGreen, OfferLines("All of the Bad Blocks were successfully restored."),
-                            0, "", true};
-const Notice kQuickOnly{"P A S S", kGreen,
-                        {"The drive passed the QUICK TEST.", "Only the QUICK TEST was performed for this HDD.",
-                         "No Error was detected on the HDD."},
-                        0, ""};
-const Notice kQuickOnlyRestored{
-    "P A S S", kGreen, {"Only the QUICK TEST was performed for this HDD.", "No Error was detected on the HDD."}, 0,
+const Notice kOffer{"P A S S", kGreen, OfferLines("The drive passed the QUICK TEST.                 "),
+                    0,         "",     true};
+const Notice kOfferRestored{
+    "P A S S", kGreen, OfferLines("All of the Bad Blocks were successfully restored."), 0, "", true};
+const Notice kQuickOnly{
+    "P A S S",
+    kGreen,
+    {"The drive passed the QUICK TEST.", "Only the QUICK TEST was performed for this HDD.",
+     "No Error was detected on the HDD."},
+    0,
     ""};
-const Notice kDeclined{"W A R N I N G", kDarkGrey,
-                       {"It is recommended to reinstall the system.", "The HDD will be usable after reinstallation",
-                        "of the system.", "If you wish to repair the HDD, please contact",
-                        "the Korvane Customer Service."},
-                       0, ""};
-const Notice kNotRestored{"F A I L", kRed,
+const Notice kQuickOnlyRestored{
+    "P A S S",
+    kGreen,
+    {"Only the QUICK TEST was performed for this HDD.", "No Error was detected on the HDD."},
+    0,
+    ""};
+const Notice kDeclined{
+    "W A R N I N G",
+    kDarkGrey,
+    {"It is recommended to reinstall the system.", "The HDD will be usable after reinstallation",
+     "of the system.", "If you wish to repair the HDD, please contact", "the Korvane Customer Service."},
+    0,
+    ""};
+const Notice kNotRestored{"F A I L",
+                          kRed,
                           {"Some Bad Blocks were not successfully restored.",
                            "Please contact Korvane Customer Service", "for repair."},
-                          0, ""};
+                          0,
+                          ""};
 
 Notice SaveFailed(const std::string& code)
 {
-    return {"F A I L", kRed,
-            {"There was an error in saving the log", "file to the HDD.", "Error Code  : ",
-             "Please contact Korvane Customer Service", "for repair."},
-            12, "Error Code  : " + code};
+    return {"F A I L",
+            kRed,
+            {"There was an error in saving the log", "file to the HDD.",
+             "Error Code  : ", "Please contact Korvane Customer Service", "for repair."},
+            12,
+            "Error Code  : " + code};
 }
 Notice QuickFailed(const std::string& code)
 {
-    return {"F A I L", kRed, FailedLines("The drive did not pass the QUICK TEST.        "), 12, "Error Code  : " + code};
+    return {"F A I L", kRed, FailedLines("The drive did not pass the QUICK TEST.        "), 12,
+            "Error Code  : " + code};
 }
 Notice ComprehensiveFailed(const std::string& code)
 {
@@ -166,29 +179,37 @@ Notice ComprehensiveFailed(const std::string& code)
 }
 Notice QuickBadBlock(const std::string& code)
 {
-    return {"W A R N I N G", kDarkGrey, BadBlockLines("A few Bad Blocks were detected during QUICK TEST.    "), 11,
+    return {"W A R N I N G", kDarkGrey,
+            BadBlockLines("A few Bad Blocks were detected during QUICK TEST.    "), 11,
             "Error Code  : " + code};
 }
 Notice ComprehensiveBadBlocks(const std::string& code)
 {
-    return {"W A R N I N G", kDarkGrey, BadBlockLines("A few Bad Blocks were detected in COMPREHENSIVE TEST."),
-            11, "Error Code  : " + code};
+    return {"W A R N I N G", kDarkGrey,
+            BadBlockLines("A few Bad Blocks were detected in COMPREHENSIVE TEST."), 11,
+            "Error Code  : " + code};
 }
-const Notice kComprehensivePassed{"P A S S", kGreen,
-                                  {"The drive passed the COMPREHENSIVE TEST.",
-                                   "Both the QUICK TEST and COMPREHENSIVE TEST have", "finished successfully.",
-                                   "No Error was detected on the HDD.", "You can now use your "},
-                                  14, kUseLine};
-const Notice kComprehensivePassedRestored{"P A S S", kGreen,
-                                          {"The drive passed the COMPREHENSIVE TEST.",
-                                           "Both the QUICK TEST and COMPREHENSIVE TEST have",
-                                           "finished successfully.", "You can now use your "},
-                                          13, kUseLine};
-const Notice kComprehensiveRestored{"P A S S", kGreen,
+const Notice kComprehensivePassed{
+    "P A S S",
+    kGreen,
+    {"The drive passed the COMPREHENSIVE TEST.", "Both the QUICK TEST and COMPREHENSIVE TEST have",
+     "finished successfully.", "No Error was detected on the HDD.", "You can now use your "},
+    14,
+    kUseLine};
+const Notice kComprehensivePassedRestored{
+    "P A S S",
+    kGreen,
+    {"The drive passed the COMPREHENSIVE TEST.", "Both the QUICK TEST and COMPREHENSIVE TEST have",
+     "finished successfully.", "You can now use your "},
+    13,
+    kUseLine};
+const Notice kComprehensiveRestored{"P A S S",
+                                    kGreen,
                                     {"All of the Bad Blocks were successfully restored.",
-                                     "Both the QUICK TEST and COMPREHENSIVE TEST have", "finished successfully.",
-                                     "You can now use your "},
-                                    13, kUseLine};
+                                     "Both the QUICK TEST and COMPREHENSIVE TEST have",
+                                     "finished successfully.", "You can now use your "},
+                                    13,
+                                    kUseLine};
 
 // Quit from the list: ESC, then Yes.
 const std::vector<std::string> kQuit = {"ESC", "ENTER"};
@@ -215,207 +236,513 @@ std::vector<Scenario> Scenarios()
     const std::vector<Entry> none;
     return {
         // Interactive: every code of the flow.
-        {.name = "clean, offer declined", .machine = "clean", .arguments = kInteractive,
-         .keys = Keys({"ENTER", "ESC", "ENTER"}), .exitCode = 0, .notices = {kOffer, kQuickOnly},
-         .listStatus = "PASS     A00051", .record = Record{0xA000, 0, 0, none}},
-        {.name = "clean, both tests", .machine = "clean", .arguments = kInteractive,
-         .keys = Keys({"ENTER", "ENTER", "ENTER"}), .exitCode = 0, .notices = {kOffer, kComprehensivePassed},
-         .listStatus = "PASS     B00051", .record = Record{0xB000, 0, 0, none}},
-        {.name = "one bad block, restoration declined", .machine = "bad-block-outer",
-         .arguments = kInteractive, .keys = Keys({"ENTER", "ESC", "ENTER"}), .exitCode = 0,
-         .notices = {QuickBadBlock("D20251"), kDeclined}, .listStatus = "DONE     D20251",
+        {.name = "clean, offer declined",
+         .machine = "clean",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ESC", "ENTER"}),
+         .exitCode = 0,
+         .notices = {kOffer, kQuickOnly},
+         .listStatus = "PASS     A00051",
+         .record = Record{0xA000, 0, 0, none}},
+        {.name = "clean, both tests",
+         .machine = "clean",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER", "ENTER"}),
+         .exitCode = 0,
+         .notices = {kOffer, kComprehensivePassed},
+         .listStatus = "PASS     B00051",
+         .record = Record{0xB000, 0, 0, none}},
+        {.name = "one bad block, restoration declined",
+         .machine = "bad-block-outer",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ESC", "ENTER"}),
+         .exitCode = 0,
+         .notices = {QuickBadBlock("D20251"), kDeclined},
+         .listStatus = "DONE     D20251",
          .record = Record{0xD202, 2, 1, {{100000, 0}}}},
-        {.name = "one bad block restored, offer declined", .machine = "bad-block-outer",
-         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER", "ESC", "ENTER"}), .exitCode = 0,
+        {.name = "one bad block restored, offer declined",
+         .machine = "bad-block-outer",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER", "ESC", "ENTER"}),
+         .exitCode = 0,
          .notices = {QuickBadBlock("D20251"), kOfferRestored, kQuickOnlyRestored},
-         .listStatus = "DONE     D01051", .record = Record{0xD010, 2, 0, {{100000, 1}}}},
-        {.name = "one bad block restored, then a clean COMPREHENSIVE TEST", .machine = "bad-block-outer",
-         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER", "ENTER", "ENTER"}), .exitCode = 0,
+         .listStatus = "DONE     D01051",
+         .record = Record{0xD010, 2, 0, {{100000, 1}}}},
+        {.name = "one bad block restored, then a clean COMPREHENSIVE TEST",
+         .machine = "bad-block-outer",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER", "ENTER", "ENTER"}),
+         .exitCode = 0,
          .notices = {QuickBadBlock("D20251"), kOfferRestored, kComprehensivePassedRestored},
-         .listStatus = "PASS     B00051", .record = Record{0xB000, 0, 0, {{100000, 1}}}},
+         .listStatus = "PASS     B00051",
+         .record = Record{0xB000, 0, 0, {{100000, 1}}}},
         // The second run starts from a cleared state: its offer, its status
         // word and its code replace the first run's.
-        {.name = "one bad block restored, then the drive tested again", .machine = "bad-block-outer",
-         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER", "ESC", "ENTER", "ENTER", "ESC", "ENTER"}),
+        {.name = "one bad block restored, then the drive tested again",
+         .machine = "bad-block-outer",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER", "ESC", "ENTER", "ENTER", "ESC", "ENTER"}),
          .exitCode = 0,
          .notices = {QuickBadBlock("D20251"), kOfferRestored, kQuickOnlyRestored, kOffer, kQuickOnly},
-         .listStatus = "PASS     A00051 ", .record = Record{0xA000, 0, 0, none}},
-        {.name = "two bad blocks", .machine = "bad-blocks-outer-2", .arguments = kInteractive,
-         .keys = Keys({"ENTER", "ENTER"}), .exitCode = 0, .notices = {QuickFailed("A10151")},
-         .listStatus = "FAIL     A10151", .record = Record{0xA101, 1, 2, {{100000, 0}, {200000, 0}}}},
-        {.name = "a bad block in each test", .machine = "bad-block-quick-and-comp", .arguments = kInteractive,
-         .keys = Keys({"ENTER", "ENTER", "ENTER", "ENTER"}), .exitCode = 0,
+         .listStatus = "PASS     A00051 ",
+         .record = Record{0xA000, 0, 0, none}},
+        {.name = "two bad blocks",
+         .machine = "bad-blocks-outer-2",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER"}),
+         .exitCode = 0,
+         .notices = {QuickFailed("A10151")},
+         .listStatus = "FAIL     A10151",
+         .record = Record{0xA101, 1, 2, {{100000, 0}, {200000, 0}}}},
+        {.name = "a bad block in each test",
+         .machine = "bad-block-quick-and-comp",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER", "ENTER", "ENTER"}),
+         .exitCode = 0,
          .notices = {QuickBadBlock("D20251"), kOfferRestored, ComprehensiveFailed("B10151")},
-         .listStatus = "FAIL     B10151", .record = Record{0xB101, 1, 1, {{100000, 1}, {4000000, 0}}}},
-        {.name = "three bad blocks in the COMPREHENSIVE TEST, restored", .machine = "bad-blocks-comp-3",
-         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER", "ENTER", "ENTER"}), .exitCode = 0,
+         .listStatus = "FAIL     B10151",
+         .record = Record{0xB101, 1, 1, {{100000, 1}, {4000000, 0}}}},
+        {.name = "three bad blocks in the COMPREHENSIVE TEST, restored",
+         .machine = "bad-blocks-comp-3",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER", "ENTER", "ENTER"}),
+         .exitCode = 0,
          .notices = {kOffer, ComprehensiveBadBlocks("E20251"), kComprehensiveRestored},
          .listStatus = "DONE     E01051",
          .record = Record{0xE010, 2, 0, {{3000000, 1}, {4000000, 1}, {5000000, 1}}}},
         {.name = "three bad blocks in the COMPREHENSIVE TEST, restoration declined",
-         .machine = "bad-blocks-comp-3", .arguments = kInteractive,
-         .keys = Keys({"ENTER", "ENTER", "ESC", "ENTER"}), .exitCode = 0,
-         .notices = {kOffer, ComprehensiveBadBlocks("E20251"), kDeclined}, .listStatus = "DONE     E20251",
+         .machine = "bad-blocks-comp-3",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER", "ESC", "ENTER"}),
+         .exitCode = 0,
+         .notices = {kOffer, ComprehensiveBadBlocks("E20251"), kDeclined},
+         .listStatus = "DONE     E20251",
          .record = Record{0xE202, 2, 3, {{3000000, 0}, {4000000, 0}, {5000000, 0}}}},
-        {.name = "five bad blocks in the COMPREHENSIVE TEST", .machine = "bad-blocks-comp-5",
-         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER", "ENTER"}), .exitCode = 0,
-         .notices = {kOffer, ComprehensiveFailed("B10151")}, .listStatus = "FAIL     B10151",
+        {.name = "five bad blocks in the COMPREHENSIVE TEST",
+         .machine = "bad-blocks-comp-5",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER", "ENTER"}),
+         .exitCode = 0,
+         .notices = {kOffer, ComprehensiveFailed("B10151")},
+         .listStatus = "FAIL     B10151",
          .record =
-             Record{0xB101, 1, 5, {{3000000, 0}, {4000000, 0}, {5000000, 0}, {6000000, 0}, {7000000, 0}}}},
-        {.name = "QUICK TEST bad block stays bad", .machine = "stays-bad-outer", .arguments = kInteractive,
-         .keys = Keys({"ENTER", "ENTER", "ENTER"}), .exitCode = 0,
-         .notices = {QuickBadBlock("D20251"), kNotRestored}, .listStatus = "DONE     D11151",
+             Record{
+                 0xB101, 1, 5, {{3000000, 0}, {4000000, 0}, {5000000, 0}, {6000000, 0}, {7000000, 0}}}},
+        {.name = "QUICK TEST bad block stays bad",
+         .machine = "stays-bad-outer",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER", "ENTER"}),
+         .exitCode = 0,
+         .notices = {QuickBadBlock("D20251"), kNotRestored},
+         .listStatus = "DONE     D11151",
          .record = Record{0xD111, 2, 1, {{100000, 0}}}},
-        {.name = "COMPREHENSIVE TEST bad block stays bad", .machine = "stays-bad-comp",
-         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER", "ENTER", "ENTER"}), .exitCode = 0,
-         .notices = {kOffer, ComprehensiveBadBlocks("E20251"), kNotRestored}, .listStatus = "DONE     E11151",
+        {.name = "COMPREHENSIVE TEST bad block stays bad",
+         .machine = "stays-bad-comp",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER", "ENTER", "ENTER"}),
+         .exitCode = 0,
+         .notices = {kOffer, ComprehensiveBadBlocks("E20251"), kNotRestored},
+         .listStatus = "DONE     E11151",
          .record = Record{0xE111, 2, 1, {{4000000, 0}}}},
-        {.name = "record cannot be saved after the QUICK TEST", .machine = "log-unwritable",
-         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER"}), .exitCode = 0,
-         .notices = {SaveFailed("A19851")}, .listStatus = "FAIL     A19851",
+        {.name = "record cannot be saved after the QUICK TEST",
+         .machine = "log-unwritable",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER"}),
+         .exitCode = 0,
+         .notices = {SaveFailed("A19851")},
+         .listStatus = "FAIL     A19851",
          .record = Record{0xA000, 0, 0, none}},
-        {.name = "record cannot be saved after the restoration", .machine = "bad-block-outer",
-         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER", "ESC", "ENTER", "ENTER"}), .exitCode = 0,
+        {.name = "record cannot be saved after the restoration",
+         .machine = "bad-block-outer",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER", "ESC", "ENTER", "ENTER"}),
+         .exitCode = 0,
          .notices = {QuickBadBlock("D20251"), kOfferRestored, kQuickOnlyRestored, SaveFailed("D19851")},
-         .listStatus = "DONE     D19851", .record = Record{0xD202, 2, 1, {{100000, 0}}}, .failingLogWrite = 2},
-        {.name = "record cannot be saved after a failed restoration", .machine = "stays-bad-outer",
-         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER", "ENTER", "ENTER"}), .exitCode = 0,
+         .listStatus = "DONE     D19851",
+         .record = Record{0xD202, 2, 1, {{100000, 0}}},
+         .failingLogWrite = 2},
+        {.name = "record cannot be saved after a failed restoration",
+         .machine = "stays-bad-outer",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER", "ENTER", "ENTER"}),
+         .exitCode = 0,
          .notices = {QuickBadBlock("D20251"), kNotRestored, SaveFailed("D19851")},
-         .listStatus = "DONE     D19851", .record = Record{0xD202, 2, 1, {{100000, 0}}}, .failingLogWrite = 2},
-        {.name = "record cannot be saved after the COMPREHENSIVE TEST", .machine = "clean",
-         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER", "ENTER"}), .exitCode = 0,
-         .notices = {kOffer, SaveFailed("B19851")}, .listStatus = "FAIL     B19851",
-         .record = Record{0xA000, 0, 0, none}, .failingLogWrite = 2},
+         .listStatus = "DONE     D19851",
+         .record = Record{0xD202, 2, 1, {{100000, 0}}},
+         .failingLogWrite = 2},
+        {.name = "record cannot be saved after the COMPREHENSIVE TEST",
+         .machine = "clean",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER", "ENTER"}),
+         .exitCode = 0,
+         .notices = {kOffer, SaveFailed("B19851")},
+         .listStatus = "FAIL     B19851",
+         .record = Record{0xA000, 0, 0, none},
+         .failingLogWrite = 2},
         {.name = "record cannot be saved after the COMPREHENSIVE TEST's restoration",
-         .machine = "bad-blocks-comp-3", .arguments = kInteractive,
-         .keys = Keys({"ENTER", "ENTER", "ENTER", "ENTER", "ENTER"}), .exitCode = 0,
-         .notices = {kOffer, ComprehensiveBadBlocks("E20251"), kComprehensiveRestored, SaveFailed("E19851")},
+         .machine = "bad-blocks-comp-3",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER", "ENTER", "ENTER", "ENTER"}),
+         .exitCode = 0,
+         .notices = {kOffer, ComprehensiveBadBlocks("E20251"), kComprehensiveRestored,
+                     SaveFailed("E19851")},
          .listStatus = "DONE     E19851",
-         .record = Record{0xE202, 2, 3, {{3000000, 0}, {4000000, 0}, {5000000, 0}}}, .failingLogWrite = 3},
-        {.name = "record cannot be saved after the COMPREHENSIVE TEST's failed restoration",
-         .machine = "stays-bad-comp", .arguments = kInteractive,
-         .keys = Keys({"ENTER", "ENTER", "ENTER", "ENTER", "ENTER"}), .exitCode = 0,
-         .notices = {kOffer, ComprehensiveBadBlocks("E20251"), kNotRestored, SaveFailed("E19851")},
-         .listStatus = "DONE     E19851", .record = Record{0xE202, 2, 1, {{4000000, 0}}},
+         .record = Record{0xE202, 2, 3, {{3000000, 0}, {4000000, 0}, {5000000, 0}}},
          .failingLogWrite = 3},
-        {.name = "SMART threshold exceeded", .machine = "smart-threshold-exceeded", .arguments = kInteractive,
-         .keys = Keys({"ENTER", "ENTER"}), .exitCode = 0, .notices = {QuickFailed("A10651")},
-         .listStatus = "FAIL     A10651", .record = Record{0xA106, 1, 0, none}},
-        {.name = "SMART threshold exceeded at the Post-SMART Check", .machine = "smart-exceeded-post-quick",
-         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER"}), .exitCode = 0,
-         .notices = {QuickFailed("A10751")}, .listStatus = "FAIL     A10751",
+        {.name = "record cannot be saved after the COMPREHENSIVE TEST's failed restoration",
+         .machine = "stays-bad-comp",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER", "ENTER", "ENTER", "ENTER"}),
+         .exitCode = 0,
+         .notices = {kOffer, ComprehensiveBadBlocks("E20251"), kNotRestored, SaveFailed("E19851")},
+         .listStatus = "DONE     E19851",
+         .record = Record{0xE202, 2, 1, {{4000000, 0}}},
+         .failingLogWrite = 3},
+        {.name = "SMART threshold exceeded",
+         .machine = "smart-threshold-exceeded",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER"}),
+         .exitCode = 0,
+         .notices = {QuickFailed("A10651")},
+         .listStatus = "FAIL     A10651",
+         .record = Record{0xA106, 1, 0, none}},
+        {.name = "SMART threshold exceeded at the Post-SMART Check",
+         .machine = "smart-exceeded-post-quick",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER"}),
+         .exitCode = 0,
+         .notices = {QuickFailed("A10751")},
+         .listStatus = "FAIL     A10751",
          .record = Record{0xA107, 1, 0, none}},
-        {.name = "attribute at its threshold", .machine = "smart-attribute-at-threshold",
-         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER"}), .exitCode = 0,
-         .notices = {QuickFailed("A13181")}, .listStatus = "FAIL     A13181",
+        {.name = "attribute at its threshold",
+         .machine = "smart-attribute-at-threshold",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER"}),
+         .exitCode = 0,
+         .notices = {QuickFailed("A13181")},
+         .listStatus = "FAIL     A13181",
          .record = Record{0xA131, 1, 0, none}},
-        {.name = "buffer mismatch", .machine = "buffer-mismatch", .arguments = kInteractive,
-         .keys = Keys({"ENTER", "ENTER"}), .exitCode = 0, .notices = {QuickFailed("A10851")},
-         .listStatus = "FAIL     A10851", .record = Record{0xA108, 1, 0, none}},
+        {.name = "buffer mismatch",
+         .machine = "buffer-mismatch",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER"}),
+         .exitCode = 0,
+         .notices = {QuickFailed("A10851")},
+         .listStatus = "FAIL     A10851",
+         .record = Record{0xA108, 1, 0, none}},
         // The error information's unreadable sector keeps READ BUFFER as a bad
         // block (LBA 0 as the drive returned it), so the mismatch's class stands.
-        {.name = "buffer mismatch with a sense reported", .machine = "buffer-mismatch-with-sense",
-         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER"}), .exitCode = 0,
-         .notices = {QuickFailed("A10351")}, .listStatus = "FAIL     A10351",
+        {.name = "buffer mismatch with a sense reported",
+         .machine = "buffer-mismatch-with-sense",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER"}),
+         .exitCode = 0,
+         .notices = {QuickFailed("A10351")},
+         .listStatus = "FAIL     A10351",
          .record = Record{0xA103, 1, 1, {{0, 0}}}},
-        {.name = "command timeout", .machine = "timeout", .arguments = kInteractive,
-         .keys = Keys({"ENTER", "ENTER"}), .exitCode = 0, .notices = {QuickFailed("A10451")},
-         .listStatus = "FAIL     A10451", .record = Record{0xA104, 1, 0, none}},
-        {.name = "hardware error", .machine = "hardware-error", .arguments = kInteractive,
-         .keys = Keys({"ENTER", "ENTER"}), .exitCode = 0, .notices = {QuickFailed("A10551")},
-         .listStatus = "FAIL     A10551", .record = Record{0xA105, 1, 0, none}},
-        {.name = "hardware error in the COMPREHENSIVE TEST", .machine = "hardware-error-comp",
-         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER", "ENTER"}), .exitCode = 0,
-         .notices = {kOffer, ComprehensiveFailed("B10551")}, .listStatus = "FAIL     B10551",
+        {.name = "command timeout",
+         .machine = "timeout",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER"}),
+         .exitCode = 0,
+         .notices = {QuickFailed("A10451")},
+         .listStatus = "FAIL     A10451",
+         .record = Record{0xA104, 1, 0, none}},
+        {.name = "hardware error",
+         .machine = "hardware-error",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER"}),
+         .exitCode = 0,
+         .notices = {QuickFailed("A10551")},
+         .listStatus = "FAIL     A10551",
+         .record = Record{0xA105, 1, 0, none}},
+        {.name = "hardware error in the COMPREHENSIVE TEST",
+         .machine = "hardware-error-comp",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER", "ENTER"}),
+         .exitCode = 0,
+         .notices = {kOffer, ComprehensiveFailed("B10551")},
+         .listStatus = "FAIL     B10551",
          .record = Record{0xB105, 1, 0, none}},
-        {.name = "error-information command fails", .machine = "error-info-fails-in-test",
-         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER"}), .exitCode = 0,
-         .notices = {QuickFailed("A19951")}, .listStatus = "FAIL     A19951",
+        {.name = "error-information command fails",
+         .machine = "error-info-fails-in-test",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER"}),
+         .exitCode = 0,
+         .notices = {QuickFailed("A19951")},
+         .listStatus = "FAIL     A19951",
          .record = Record{0xA199, 1, 0, none}},
-        {.name = "drive hangs during the test", .machine = "hangs-in-test", .arguments = kInteractive,
-         .keys = Keys({"ENTER", "ENTER"}), .exitCode = 0, .notices = {SaveFailed("A19851")},
-         .listStatus = "FAIL     A19851", .record = std::nullopt},
+        {.name = "drive hangs during the test",
+         .machine = "hangs-in-test",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER"}),
+         .exitCode = 0,
+         .notices = {SaveFailed("A19851")},
+         .listStatus = "FAIL     A19851",
+         .record = std::nullopt},
         // The drive answered the survey and stops before its test: it is
         // not tested with what is known of another drive.
-        {.name = "drive stops answering before its test", .machine = "clean", .arguments = kInteractive,
-         .keys = Keys({"ENTER", "ENTER"}), .exitCode = 0, .notices = {QuickFailed("A10451")},
-         .listStatus = "FAIL     A10451", .record = std::nullopt, .failingLogWrite = 0, .failingIdentify = 2},
-        {.name = "F10 during the QUICK TEST", .machine = "clean", .arguments = kInteractive,
-         .keys = Keys({"ENTER", kAbortQuick}), .exitCode = 0, .notices = {}, .listStatus = "N/A      N/A",
+        {.name = "drive stops answering before its test",
+         .machine = "clean",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER"}),
+         .exitCode = 0,
+         .notices = {QuickFailed("A10451")},
+         .listStatus = "FAIL     A10451",
+         .record = std::nullopt,
+         .failingLogWrite = 0,
+         .failingIdentify = 2},
+        {.name = "F10 during the QUICK TEST",
+         .machine = "clean",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", kAbortQuick}),
+         .exitCode = 0,
+         .notices = {},
+         .listStatus = "N/A      N/A",
          .record = std::nullopt},
-        {.name = "F10 during the COMPREHENSIVE TEST keeps the QUICK TEST's record", .machine = "clean",
-         .arguments = kInteractive, .keys = Keys({"ENTER", "ENTER", kAbortComprehensive}), .exitCode = 0,
-         .notices = {kOffer}, .listStatus = "PASS     A00051", .record = Record{0xA000, 0, 0, none}},
+        {.name = "F10 during the COMPREHENSIVE TEST keeps the QUICK TEST's record",
+         .machine = "clean",
+         .arguments = kInteractive,
+         .keys = Keys({"ENTER", "ENTER", kAbortComprehensive}),
+         .exitCode = 0,
+         .notices = {kOffer},
+         .listStatus = "PASS     A00051",
+         .record = Record{0xA000, 0, 0, none}},
 
         // Automatic mode: every exit code.
-        {.name = "S, clean", .machine = "clean", .arguments = kQuick, .keys = {}, .exitCode = 0,
-         .notices = {}, .listStatus = "", .record = Record{0xA000, 0, 0, none}},
-        {.name = "S C, clean", .machine = "clean", .arguments = kBoth, .keys = {}, .exitCode = 0,
-         .notices = {}, .listStatus = "", .record = Record{0xB000, 0, 0, none}},
-        {.name = "S, one bad block", .machine = "bad-block-outer", .arguments = kQuick, .keys = {},
-         .exitCode = 1, .notices = {}, .listStatus = "", .record = Record{0xA101, 1, 1, {{100000, 0}}}},
-        {.name = "S C, one bad block: no COMPREHENSIVE TEST", .machine = "bad-block-outer",
-         .arguments = kBoth, .keys = {}, .exitCode = 1, .notices = {}, .listStatus = "",
+        {.name = "S, clean",
+         .machine = "clean",
+         .arguments = kQuick,
+         .keys = {},
+         .exitCode = 0,
+         .notices = {},
+         .listStatus = "",
+         .record = Record{0xA000, 0, 0, none}},
+        {.name = "S C, clean",
+         .machine = "clean",
+         .arguments = kBoth,
+         .keys = {},
+         .exitCode = 0,
+         .notices = {},
+         .listStatus = "",
+         .record = Record{0xB000, 0, 0, none}},
+        {.name = "S, one bad block",
+         .machine = "bad-block-outer",
+         .arguments = kQuick,
+         .keys = {},
+         .exitCode = 1,
+         .notices = {},
+         .listStatus = "",
          .record = Record{0xA101, 1, 1, {{100000, 0}}}},
-        {.name = "S C, three bad blocks in the COMPREHENSIVE TEST", .machine = "bad-blocks-comp-3",
-         .arguments = kBoth, .keys = {}, .exitCode = 1, .notices = {}, .listStatus = "",
+        {.name = "S C, one bad block: no COMPREHENSIVE TEST",
+         .machine = "bad-block-outer",
+         .arguments = kBoth,
+         .keys = {},
+         .exitCode = 1,
+         .notices = {},
+         .listStatus = "",
+         .record = Record{0xA101, 1, 1, {{100000, 0}}}},
+        {.name = "S C, three bad blocks in the COMPREHENSIVE TEST",
+         .machine = "bad-blocks-comp-3",
+         .arguments = kBoth,
+         .keys = {},
+         .exitCode = 1,
+         .notices = {},
+         .listStatus = "",
          .record = Record{0xB101, 1, 3, {{3000000, 0}, {4000000, 0}, {5000000, 0}}}},
-        {.name = "S, command timeout", .machine = "timeout", .arguments = kQuick, .keys = {}, .exitCode = 4,
-         .notices = {}, .listStatus = "", .record = Record{0xA104, 1, 0, none}},
-        {.name = "S, hardware error", .machine = "hardware-error", .arguments = kQuick, .keys = {},
-         .exitCode = 5, .notices = {}, .listStatus = "", .record = Record{0xA105, 1, 0, none}},
-        {.name = "S C, hardware error in the COMPREHENSIVE TEST", .machine = "hardware-error-comp",
-         .arguments = kBoth, .keys = {}, .exitCode = 5, .notices = {}, .listStatus = "",
+        {.name = "S, command timeout",
+         .machine = "timeout",
+         .arguments = kQuick,
+         .keys = {},
+         .exitCode = 4,
+         .notices = {},
+         .listStatus = "",
+         .record = Record{0xA104, 1, 0, none}},
+        {.name = "S, hardware error",
+         .machine = "hardware-error",
+         .arguments = kQuick,
+         .keys = {},
+         .exitCode = 5,
+         .notices = {},
+         .listStatus = "",
+         .record = Record{0xA105, 1, 0, none}},
+        {.name = "S C, hardware error in the COMPREHENSIVE TEST",
+         .machine = "hardware-error-comp",
+         .arguments = kBoth,
+         .keys = {},
+         .exitCode = 5,
+         .notices = {},
+         .listStatus = "",
          .record = Record{0xB105, 1, 0, none}},
-        {.name = "S, SMART threshold exceeded", .machine = "smart-threshold-exceeded", .arguments = kQuick,
-         .keys = {}, .exitCode = 6, .notices = {}, .listStatus = "", .record = Record{0xA106, 1, 0, none}},
-        {.name = "S, buffer mismatch", .machine = "buffer-mismatch", .arguments = kQuick, .keys = {},
-         .exitCode = 8, .notices = {}, .listStatus = "", .record = Record{0xA108, 1, 0, none}},
-        {.name = "S, buffer mismatch with a sense reported", .machine = "buffer-mismatch-with-sense",
-         .arguments = kQuick, .keys = {}, .exitCode = 3, .notices = {}, .listStatus = "",
+        {.name = "S, SMART threshold exceeded",
+         .machine = "smart-threshold-exceeded",
+         .arguments = kQuick,
+         .keys = {},
+         .exitCode = 6,
+         .notices = {},
+         .listStatus = "",
+         .record = Record{0xA106, 1, 0, none}},
+        {.name = "S, buffer mismatch",
+         .machine = "buffer-mismatch",
+         .arguments = kQuick,
+         .keys = {},
+         .exitCode = 8,
+         .notices = {},
+         .listStatus = "",
+         .record = Record{0xA108, 1, 0, none}},
+        {.name = "S, buffer mismatch with a sense reported",
+         .machine = "buffer-mismatch-with-sense",
+         .arguments = kQuick,
+         .keys = {},
+         .exitCode = 3,
+         .notices = {},
+         .listStatus = "",
          .record = Record{0xA103, 1, 1, {{0, 0}}}},
         {.name = "S, SMART threshold exceeded at the Post-SMART Check",
-         .machine = "smart-exceeded-post-quick", .arguments = kQuick, .keys = {}, .exitCode = 7,
-         .notices = {}, .listStatus = "", .record = Record{0xA107, 1, 0, none}},
-        {.name = "S, attribute at its threshold", .machine = "smart-attribute-at-threshold",
-         .arguments = kQuick, .keys = {}, .exitCode = 49, .notices = {}, .listStatus = "",
+         .machine = "smart-exceeded-post-quick",
+         .arguments = kQuick,
+         .keys = {},
+         .exitCode = 7,
+         .notices = {},
+         .listStatus = "",
+         .record = Record{0xA107, 1, 0, none}},
+        {.name = "S, attribute at its threshold",
+         .machine = "smart-attribute-at-threshold",
+         .arguments = kQuick,
+         .keys = {},
+         .exitCode = 49,
+         .notices = {},
+         .listStatus = "",
          .record = Record{0xA131, 1, 0, none}},
-        {.name = "S, error-information command fails", .machine = "error-info-fails-in-test",
-         .arguments = kQuick, .keys = {}, .exitCode = 153, .notices = {}, .listStatus = "",
+        {.name = "S, error-information command fails",
+         .machine = "error-info-fails-in-test",
+         .arguments = kQuick,
+         .keys = {},
+         .exitCode = 153,
+         .notices = {},
+         .listStatus = "",
          .record = Record{0xA199, 1, 0, none}},
-        {.name = "S, record cannot be saved", .machine = "log-unwritable", .arguments = kQuick, .keys = {},
-         .exitCode = 152, .notices = {}, .listStatus = "", .record = Record{0xA000, 0, 0, none}},
-        {.name = "S C, record cannot be saved after the COMPREHENSIVE TEST", .machine = "clean",
-         .arguments = kBoth, .keys = {}, .exitCode = 152, .notices = {}, .listStatus = "",
-         .record = Record{0xA000, 0, 0, none}, .failingLogWrite = 2},
-        {.name = "S, drive hangs during the test", .machine = "hangs-in-test", .arguments = kQuick,
-         .keys = {}, .exitCode = 152, .notices = {}, .listStatus = "", .record = std::nullopt},
-        {.name = "S, non-legacy controller", .machine = "intel-native", .arguments = kQuick, .keys = {},
-         .exitCode = 240, .notices = {}, .listStatus = "", .record = std::nullopt},
-        {.name = "S, no controller at all", .machine = "no-pci", .arguments = kQuick, .keys = {},
-         .exitCode = 240, .notices = {}, .listStatus = "", .record = std::nullopt},
-        {.name = "S, a drive whose error-information command fails is still tested",
-         .machine = "refine-error-info-fails", .arguments = kQuick, .keys = {}, .exitCode = 0, .notices = {},
-         .listStatus = "", .record = std::nullopt},
-        {.name = "S, drive never ready after the reset", .machine = "hung", .arguments = kQuick, .keys = {},
-         .exitCode = 240, .notices = {}, .listStatus = "", .record = std::nullopt},
-        {.name = "S, slave-only drive is never tested", .machine = "slave-only", .arguments = kQuick,
-         .keys = {}, .exitCode = 240, .notices = {}, .listStatus = "", .record = std::nullopt},
-        {.name = "S, another supplier's drive", .machine = "other-supplier", .arguments = kQuick, .keys = {},
-         .exitCode = 241, .notices = {}, .listStatus = "", .record = std::nullopt},
-        {.name = "S, unsupported KORVANE model", .machine = "unsupported-korvane", .arguments = kQuick,
-         .keys = {}, .exitCode = 242, .notices = {}, .listStatus = "", .record = std::nullopt},
-        {.name = "S C, a drive larger than 32-bit LBAs reach is never tested", .machine = "beyond-32-bit-lba",
-         .arguments = kBoth, .keys = {}, .exitCode = 242, .notices = {}, .listStatus = "", .record = std::nullopt},
-        {.name = "S, F10 during the QUICK TEST", .machine = "clean", .arguments = kQuick,
-         .keys = {kAbortQuick}, .exitCode = 243, .notices = {}, .listStatus = "", .record = std::nullopt},
-        {.name = "S C, F10 during the COMPREHENSIVE TEST keeps the QUICK TEST's record", .machine = "clean",
-         .arguments = kBoth, .keys = {kAbortComprehensive}, .exitCode = 244, .notices = {}, .listStatus = "",
+        {.name = "S, record cannot be saved",
+         .machine = "log-unwritable",
+         .arguments = kQuick,
+         .keys = {},
+         .exitCode = 152,
+         .notices = {},
+         .listStatus = "",
          .record = Record{0xA000, 0, 0, none}},
-        {.name = "S, no memory", .machine = "no-memory", .arguments = kQuick, .keys = {}, .exitCode = 246,
-         .notices = {}, .listStatus = "", .record = std::nullopt},
-        {.name = "S, a locked drive is tested", .machine = "locked", .arguments = kQuick, .keys = {},
-         .exitCode = 0, .notices = {}, .listStatus = "", .record = Record{0xA000, 0, 0, none}},
+        {.name = "S C, record cannot be saved after the COMPREHENSIVE TEST",
+         .machine = "clean",
+         .arguments = kBoth,
+         .keys = {},
+         .exitCode = 152,
+         .notices = {},
+         .listStatus = "",
+         .record = Record{0xA000, 0, 0, none},
+         .failingLogWrite = 2},
+        {.name = "S, drive hangs during the test",
+         .machine = "hangs-in-test",
+         .arguments = kQuick,
+         .keys = {},
+         .exitCode = 152,
+         .notices = {},
+         .listStatus = "",
+         .record = std::nullopt},
+        {.name = "S, non-legacy controller",
+         .machine = "intel-native",
+         .arguments = kQuick,
+         .keys = {},
+         .exitCode = 240,
+         .notices = {},
+         .listStatus = "",
+         .record = std::nullopt},
+        {.name = "S, no controller at all",
+         .machine = "no-pci",
+         .arguments = kQuick,
+         .keys = {},
+         .exitCode = 240,
+         .notices = {},
+         .listStatus = "",
+         .record = std::nullopt},
+        {.name = "S, a drive whose error-information command fails is still tested",
+         .machine = "refine-error-info-fails",
+         .arguments = kQuick,
+         .keys = {},
+         .exitCode = 0,
+         .notices = {},
+         .listStatus = "",
+         .record = std::nullopt},
+        {.name = "S, drive never ready after the reset",
+         .machine = "hung",
+         .arguments = kQuick,
+         .keys = {},
+         .exitCode = 240,
+         .notices = {},
+         .listStatus = "",
+         .record = std::nullopt},
+        {.name = "S, slave-only drive is never tested",
+         .machine = "slave-only",
+         .arguments = kQuick,
+         .keys = {},
+         .exitCode = 240,
+         .notices = {},
+         .listStatus = "",
+         .record = std::nullopt},
+        {.name = "S, another supplier's drive",
+         .machine = "other-supplier",
+         .arguments = kQuick,
+         .keys = {},
+         .exitCode = 241,
+         .notices = {},
+         .listStatus = "",
+         .record = std::nullopt},
+        {.name = "S, unsupported KORVANE model",
+         .machine = "unsupported-korvane",
+         .arguments = kQuick,
+         .keys = {},
+         .exitCode = 242,
+         .notices = {},
+         .listStatus = "",
+         .record = std::nullopt},
+        {.name = "S C, a drive larger than 32-bit LBAs reach is never tested",
+         .machine = "beyond-32-bit-lba",
+         .arguments = kBoth,
+         .keys = {},
+         .exitCode = 242,
+         .notices = {},
+         .listStatus = "",
+         .record = std::nullopt},
+        {.name = "S, F10 during the QUICK TEST",
+         .machine = "clean",
+         .arguments = kQuick,
+         .keys = {kAbortQuick},
+         .exitCode = 243,
+         .notices = {},
+         .listStatus = "",
+         .record = std::nullopt},
+        {.name = "S C, F10 during the COMPREHENSIVE TEST keeps the QUICK TEST's record",
+         .machine = "clean",
+         .arguments = kBoth,
+         .keys = {kAbortComprehensive},
+         .exitCode = 244,
+         .notices = {},
+         .listStatus = "",
+         .record = Record{0xA000, 0, 0, none}},
+        {.name = "S, no memory",
+         .machine = "no-memory",
+         .arguments = kQuick,
+         .keys = {},
+         .exitCode = 246,
+         .notices = {},
+         .listStatus = "",
+         .record = std::nullopt},
+        {.name = "S, a locked drive is tested",
+         .machine = "locked",
+         .arguments = kQuick,
+         .keys = {},
+         .exitCode = 0,
+         .notices = {},
+         .listStatus = "",
+         .record = Record{0xA000, 0, 0, none}},
     };
 }
 
@@ -451,19 +778,23 @@ void ExpectNotices(const Scenario& scenario, const e2e::Run& run)
         const std::size_t title = titleRow.find(expected.title);
         ASSERT_NE(title, std::string::npos) << "notice " << i << ": " << titleRow;
         const uint8_t colour = static_cast<uint8_t>(kNoticeBackground << 4 | expected.colour);
-        EXPECT_EQ(e2e::AttrAt(cells, static_cast<int>(title) + 1, kTitleRow), colour) << "notice " << i << " title";
+        EXPECT_EQ(e2e::AttrAt(cells, static_cast<int>(title) + 1, kTitleRow), colour)
+            << "notice " << i << " title";
         EXPECT_EQ(e2e::AttrAt(cells, kFrameColumn, kFirstLineRow), colour) << "notice " << i << " frame";
         for (std::size_t line = 0; line < expected.lines.size(); ++line) {
             const int row = kFirstLineRow + static_cast<int>(line);
             if (expected.minutes && row == kMinutesRow) {
                 continue;
             }
-            EXPECT_EQ(e2e::TextAt(cells, kTextColumn, row, expected.lines[line].size()), expected.lines[line])
+            EXPECT_EQ(e2e::TextAt(cells, kTextColumn, row, expected.lines[line].size()),
+                      expected.lines[line])
                 << "notice " << i << " line " << line;
-            EXPECT_EQ(e2e::AttrAt(cells, kTextColumn, row), kNoticeText) << "notice " << i << " line " << line;
+            EXPECT_EQ(e2e::AttrAt(cells, kTextColumn, row), kNoticeText)
+                << "notice " << i << " line " << line;
         }
-        EXPECT_EQ(e2e::TextAt(cells, kTextColumn, kFirstLineRow + static_cast<int>(expected.lines.size()), 50),
-                  std::string(50, ' '))
+        EXPECT_EQ(
+            e2e::TextAt(cells, kTextColumn, kFirstLineRow + static_cast<int>(expected.lines.size()), 50),
+            std::string(50, ' '))
             << "notice " << i << ": no line after the set";
         if (expected.detailRow != 0) {
             EXPECT_EQ(e2e::TextAt(cells, kTextColumn, expected.detailRow, expected.detail.size() + 1),
@@ -472,8 +803,7 @@ void ExpectNotices(const Scenario& scenario, const e2e::Run& run)
         }
         if (expected.minutes) {
             const std::string minutes = e2e::TextAt(cells, kTextColumn, kMinutesRow, 11);
-            EXPECT_TRUE(IsMinutesLine(minutes))
-                << "notice " << i << ": [" << minutes << "]";
+            EXPECT_TRUE(IsMinutesLine(minutes)) << "notice " << i << ": [" << minutes << "]";
         }
     }
 }
@@ -495,11 +825,14 @@ void ExpectRecord(const Scenario& scenario, const e2e::Run& run)
     ASSERT_EQ(rec.entryCount, expected.entries.size()) << "entries";
     for (std::size_t i = 0; i < expected.entries.size(); ++i) {
         EXPECT_EQ(rec.entries[i].lba, expected.entries[i].lba) << "entry " << i;
-        EXPECT_EQ(rec.entries[i].restored, expected.entries[i].restored != 0) << "entry " << i << " restored";
+        EXPECT_EQ(rec.entries[i].restored, expected.entries[i].restored != 0)
+            << "entry " << i << " restored";
     }
-    const std::size_t unused = offsetof(record::TestRecord, entries) + expected.entries.size() * sizeof(record::BadBlockEntry);
+    const std::size_t unused =
+        offsetof(record::TestRecord, entries) + expected.entries.size() * sizeof(record::BadBlockEntry);
     const std::size_t fill = offsetof(record::TestRecord, fill);
-    EXPECT_TRUE(std::all_of(log.begin() + static_cast<std::ptrdiff_t>(unused), log.begin() + static_cast<std::ptrdiff_t>(fill),
+    EXPECT_TRUE(std::all_of(log.begin() + static_cast<std::ptrdiff_t>(unused),
+                            log.begin() + static_cast<std::ptrdiff_t>(fill),
                             [](uint8_t b) { return b == 0; }))
         << "unused entries are zero";
 }
@@ -507,8 +840,11 @@ void ExpectRecord(const Scenario& scenario, const e2e::Run& run)
 e2e::Setup MakeSetup(const Scenario& scenario)
 {
     const bool interactive = scenario.arguments.empty();
-    e2e::Setup setup{MachineJson(scenario.machine), e2e::KeyScript(interactive, scenario.keys),
-                     scenario.arguments, {}, {}};
+    e2e::Setup setup{MachineJson(scenario.machine),
+                     e2e::KeyScript(interactive, scenario.keys),
+                     scenario.arguments,
+                     {},
+                     {}};
     if (scenario.failingLogWrite != 0) {
         const uint32_t command = e2e::NthLogWrite(setup, kPrimaryMaster, scenario.failingLogWrite);
         EXPECT_NE(command, 0u) << "the run writes the record " << scenario.failingLogWrite << " times";
@@ -535,7 +871,8 @@ TEST_P(FlowScenario, EndsWithItsCodeNoticesListLineAndRecord)
         EXPECT_EQ(run.stdoutText, kThankYou);
         ASSERT_GE(run.screensAtKeys.size(), 2u);
         const e2e::Cells& list = run.screensAtKeys[run.screensAtKeys.size() - 2];
-        EXPECT_EQ(e2e::TextAt(list, kStatusColumn, kDriveZeroRow, scenario.listStatus.size()), scenario.listStatus)
+        EXPECT_EQ(e2e::TextAt(list, kStatusColumn, kDriveZeroRow, scenario.listStatus.size()),
+                  scenario.listStatus)
             << e2e::RowText(list, kDriveZeroRow);
     } else {
         EXPECT_EQ(run.stdoutText, scenario.exitCode == 246 ? kNoMemory : "");
@@ -620,8 +957,14 @@ ReadsOfARun RunWithASectorMetTwice(const Scenario& scenario, uint32_t& bad)
 TEST(BadSectorMetTwice, IsOneBadBlockInBothModes)
 {
     const std::vector<Scenario> scenarios = {
-        {"interactive", "clean", kInteractive, Keys({"ENTER", "ESC", "ENTER"}), 0,
-         {QuickBadBlock("D20251"), kDeclined}, "DONE     D20251", Record{0xD202, 2, 1, {}}},
+        {"interactive",
+         "clean",
+         kInteractive,
+         Keys({"ENTER", "ESC", "ENTER"}),
+         0,
+         {QuickBadBlock("D20251"), kDeclined},
+         "DONE     D20251",
+         Record{0xD202, 2, 1, {}}},
         {"automatic", "clean", kQuick, {}, 1, {}, "", Record{0xA101, 1, 1, {}}},
     };
     for (Scenario scenario : scenarios) {
@@ -653,18 +996,23 @@ TEST(AddressingForm, ChangesAbove0x0FFFFFFFSectors)
         nlohmann::json machine = nlohmann::json::parse(MachineJson("clean"));
         machine["controllers"][0]["primary"]["master"]["sectorCount"] = c.sectors;
         machine["controllers"][0]["primary"]["master"]["lba48"] = true;
-        const Scenario interactive{"interactive", machine.dump(), kInteractive, Keys({"ENTER", "ESC", "ENTER"}), 0,
-                                   {}, "", std::nullopt};
+        const Scenario interactive{
+            "interactive", machine.dump(), kInteractive, Keys({"ENTER", "ESC", "ENTER"}), 0, {}, "",
+            std::nullopt};
         const Scenario automatic{"automatic", machine.dump(), kQuick, {}, 0, {}, "", std::nullopt};
         for (const Scenario& scenario : {interactive, automatic}) {
             SCOPED_TRACE(std::to_string(c.sectors) + " sectors, " + scenario.name);
-            e2e::Setup setup{scenario.machine, e2e::KeyScript(scenario.arguments.empty(), scenario.keys),
-                             scenario.arguments, {}, {}};
+            e2e::Setup setup{scenario.machine,
+                             e2e::KeyScript(scenario.arguments.empty(), scenario.keys),
+                             scenario.arguments,
+                             {},
+                             {}};
             std::set<uint8_t> opcodes;
             setup.prepare = [&opcodes](sim::SimMachine& simMachine) {
-                simMachine.SetCommandObserver([&opcodes](const sim::DrivePlace&, const sim::IdeCommandEvent& event) {
-                    opcodes.insert(event.regs.command);
-                });
+                simMachine.SetCommandObserver(
+                    [&opcodes](const sim::DrivePlace&, const sim::IdeCommandEvent& event) {
+                        opcodes.insert(event.regs.command);
+                    });
             };
             const e2e::Run run = e2e::RunHdvx(setup);
             ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
@@ -682,10 +1030,19 @@ TEST(AddressingForm, ChangesAbove0x0FFFFFFFSectors)
 TEST(LockedDriveLost, FailsWithoutATestInsteadOfBeingTestedAsAnotherDrive)
 {
     nlohmann::json machine = nlohmann::json::parse(MachineJson("locked"));
-    nlohmann::json other = nlohmann::json::parse(MachineJson("clean"))["controllers"][0]["primary"]["master"];
+    nlohmann::json other =
+        nlohmann::json::parse(MachineJson("clean"))["controllers"][0]["primary"]["master"];
     machine["controllers"][0]["secondary"]["master"] = other;
-    const Scenario scenario{"locked, lost", machine.dump(), kInteractive, Keys({"ENTER", "ENTER"}), 0,
-                            {QuickFailed("A10451")}, "FAIL     A10451", std::nullopt, 0, 2};
+    const Scenario scenario{"locked, lost",
+                            machine.dump(),
+                            kInteractive,
+                            Keys({"ENTER", "ENTER"}),
+                            0,
+                            {QuickFailed("A10451")},
+                            "FAIL     A10451",
+                            std::nullopt,
+                            0,
+                            2};
     e2e::Setup setup{scenario.machine, e2e::KeyScript(true, scenario.keys), {}, {}, {}};
     setup.machineJson = WithFailingIdentify(setup, scenario.failingIdentify);
     const e2e::Run run = e2e::RunHdvx(setup);

@@ -20,15 +20,16 @@ struct Observed {
     uint64_t accesses = 0;
 };
 
-Observed RunWith(const std::string& machine, const std::string& keys, const std::vector<std::string>& arguments,
-                 platform::RunObserver* observer)
+Observed RunWith(const std::string& machine, const std::string& keys,
+                 const std::vector<std::string>& arguments, platform::RunObserver* observer)
 {
     Observed observed;
     e2e::Setup setup{e2e::BuiltinMachine(machine), keys, arguments, {}, {}};
     setup.prepare = [&](sim::SimMachine& simulated) {
-        simulated.SetCommandObserver([&](const sim::DrivePlace& place, const sim::IdeCommandEvent& event) {
-            observed.trace.push_back(sim::TraceLine(place, event));
-        });
+        simulated.SetCommandObserver(
+            [&](const sim::DrivePlace& place, const sim::IdeCommandEvent& event) {
+                observed.trace.push_back(sim::TraceLine(place, event));
+            });
         platform::InstallObserver(observer);
     };
     setup.watch = [&](const e2e::Cells&) { ++observed.accesses; };
@@ -47,8 +48,10 @@ struct NeutralityCase {
 TEST(RunObserver, ARecordedRunDoesWhatAnUnobservedOneDoes)
 {
     const NeutralityCase cases[] = {
-        {"a bad block restored, then the COMPREHENSIVE TEST", "bad-block-quick-and-comp",
-         {"ENTER", "ENTER", "ENTER", "ENTER", "ESC", "ENTER"}, {}},
+        {"a bad block restored, then the COMPREHENSIVE TEST",
+         "bad-block-quick-and-comp",
+         {"ENTER", "ENTER", "ENTER", "ENTER", "ESC", "ENTER"},
+         {}},
         {"SMART attributes read, automatic", "smart-attribute-at-threshold", {}, {"S"}},
         {"a record that cannot be saved", "log-unwritable", {}, {"S", "C"}},
         {"the survey of eight drives of every kind", "families", {"ESC", "ENTER"}, {}},

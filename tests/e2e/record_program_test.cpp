@@ -60,7 +60,8 @@ protected:
     // page replaced when a page is given.
     void TestedState(const std::vector<uint8_t>* page = nullptr)
     {
-        ASSERT_EQ(Run(HDVX_SIM_PROGRAM, "--quiet --machine clean --state " + Path("state.json") + " -- S"), 0);
+        ASSERT_EQ(
+            Run(HDVX_SIM_PROGRAM, "--quiet --machine clean --state " + Path("state.json") + " -- S"), 0);
         if (page == nullptr) {
             return;
         }
@@ -80,7 +81,8 @@ TEST_F(RecordProgram, ReadsWhatTheTestLeftAndAsARawDump)
 {
     TestedState();
     ASSERT_EQ(Record("--state " + Path("state.json") + " --machine clean"), 0) << Err();
-    EXPECT_NE(Out().find("Result:         PASS A00051  QUICK TEST passed\n"), std::string::npos) << Out();
+    EXPECT_NE(Out().find("Result:         PASS A00051  QUICK TEST passed\n"), std::string::npos)
+        << Out();
     EXPECT_NE(Out().find("COMPREHENSIVE:  not run\n"), std::string::npos) << Out();
 
     ASSERT_EQ(Record("--state " + Path("state.json") + " --machine clean --json"), 0) << Err();
@@ -88,7 +90,8 @@ TEST_F(RecordProgram, ReadsWhatTheTestLeftAndAsARawDump)
     EXPECT_EQ(fromState["log_address"], 0xA0);
     const std::vector<uint8_t> page = SavedPage();
     ASSERT_EQ(page.size(), 1024u);
-    std::ofstream(Path("page.bin"), std::ios::binary).write(reinterpret_cast<const char*>(page.data()), 1024);
+    std::ofstream(Path("page.bin"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(page.data()), 1024);
     ASSERT_EQ(Record("--raw " + Path("page.bin") + " --json"), 0) << Err();
     EXPECT_EQ(json::parse(Out())["record"], fromState["record"]);
 }
@@ -117,7 +120,8 @@ TEST_F(RecordProgram, RefusesWithAStatusForEachReason)
     // family that keeps no record, and another maker's drive.
     std::ofstream(Path("empty.json")) << R"({"drives": {}})";
     EXPECT_EQ(Record("--state " + Path("empty.json") + " --machine families --position 3"), 5);
-    EXPECT_NE(Err().find("KORVANE KA2040AT): its drive family keeps no test record"), std::string::npos) << Err();
+    EXPECT_NE(Err().find("KORVANE KA2040AT): its drive family keeps no test record"), std::string::npos)
+        << Err();
     EXPECT_EQ(Record("--state " + Path("empty.json") + " --machine families --position 6"), 4);
     EXPECT_NE(Err().find("not a supported KORVANE drive"), std::string::npos) << Err();
     EXPECT_EQ(Record("--state " + Path("empty.json") + " --machine clean --position 1"), 3);

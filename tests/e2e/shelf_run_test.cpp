@@ -39,7 +39,10 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    json Report(const std::string& file) const { return json::parse(ReadFile(Path(file)), nullptr, false); }
+    json Report(const std::string& file) const
+    {
+        return json::parse(ReadFile(Path(file)), nullptr, false);
+    }
 
     // The names in the order their end lines came.
     std::vector<std::string> EndOrder(const std::string& name) const
@@ -123,17 +126,17 @@ TEST_F(ShelfRun, ExitStatusFollowsTheWorstKindOfOutcome)
 {
     EXPECT_EQ(Run("passed", "--each clean default"), 0) << ReadFile(Path("passed.out"));
     EXPECT_EQ(Run("untested", "--each clean unsupported-korvane"), 3) << ReadFile(Path("untested.out"));
-    EXPECT_EQ(Run("failed", "--each clean unsupported-korvane bad-block-outer"), 1) << ReadFile(Path("failed.out"));
+    EXPECT_EQ(Run("failed", "--each clean unsupported-korvane bad-block-outer"), 1)
+        << ReadFile(Path("failed.out"));
     // A missing machine file is that drive's refusal, not the run's.
     EXPECT_EQ(Run("missing", "--each clean " + Path("no-such-machine.json")), 3);
-    EXPECT_NE(ReadFile(Path("missing.out")).find("no built-in machine"),
-              std::string::npos)
+    EXPECT_NE(ReadFile(Path("missing.out")).find("no built-in machine"), std::string::npos)
         << ReadFile(Path("missing.out"));
 
     // Launcher errors: nothing starts.
     for (const std::string& options :
-         {std::string("--each clean -- Q"), std::string("--each clean --keys ENTER"), std::string("--each"),
-          "--each clean --report " + Path("no-such-folder/all.json")}) {
+         {std::string("--each clean -- Q"), std::string("--each clean --keys ENTER"),
+          std::string("--each"), "--each clean --report " + Path("no-such-folder/all.json")}) {
         EXPECT_EQ(Run("refused", options), 2) << options;
         EXPECT_EQ(ReadFile(Path("refused.out")).find("started"), std::string::npos) << options;
         EXPECT_NE(ReadFile(Path("refused.err")), "") << options;
@@ -148,10 +151,11 @@ TEST_F(ShelfRun, JobsLimitHowManyRunAtOnce)
         if (line.empty()) {
             break;
         }
-        events.push_back(line.substr(0, line.find(':')) + (line.ends_with(": started") ? " started" : " ended"));
+        events.push_back(line.substr(0, line.find(':')) +
+                         (line.ends_with(": started") ? " started" : " ended"));
     }
-    EXPECT_EQ(events, (std::vector<std::string>{"clean started", "clean ended", "default started", "default ended",
-                                                 "empty started", "empty ended"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"clean started", "clean ended", "default started",
+                                                "default ended", "empty started", "empty ended"}));
 }
 
 // Processes whose command line names the folder: the children of a run whose
@@ -160,14 +164,16 @@ std::vector<std::string> ProcessesNaming(const std::string& text)
 {
     std::vector<std::string> found;
     DIR* proc = opendir("/proc");
-    for (dirent* entry = proc != nullptr ? readdir(proc) : nullptr; entry != nullptr; entry = readdir(proc)) {
+    for (dirent* entry = proc != nullptr ? readdir(proc) : nullptr; entry != nullptr;
+         entry = readdir(proc)) {
         const std::string pid = entry->d_name;
         if (pid.find_first_not_of("0123456789") != std::string::npos) {
             continue;
         }
         std::string cmdline = ReadFile("/proc/" + pid + "/cmdline");
         std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
-        if (cmdline.find(text) != std::string::npos && cmdline.find("--screen-feed") != std::string::npos) {
+        if (cmdline.find(text) != std::string::npos &&
+            cmdline.find("--screen-feed") != std::string::npos) {
             found.push_back(pid + ": " + cmdline);
         }
     }
@@ -239,9 +245,9 @@ TEST_F(ShelfRun, ACrashedChildIsReportedWithItsSignalAndHoldsNoOtherBack)
 {
     std::ofstream(Path("crashing.json")) << kCleanMachine;
     std::ofstream(Path("steady.json")) << kCleanMachine;
-    const std::string command = std::string(HDVX_SIM_PROGRAM) + " --each " + Path("crashing.json") + " " +
-                                Path("steady.json") + " --speed 10 --report " + Path("all.json") + " -- S </dev/null >" +
-                                Path("crash.out") + " 2>&1";
+    const std::string command = std::string(HDVX_SIM_PROGRAM) + " --each " + Path("crashing.json") +
+                                " " + Path("steady.json") + " --speed 10 --report " + Path("all.json") +
+                                " -- S </dev/null >" + Path("crash.out") + " 2>&1";
     std::thread run([&command] { (void)std::system(command.c_str()); });
     std::vector<std::string> crashing;
     support::WaitUntil([&] { return !(crashing = ProcessesNaming(Path("crashing.json"))).empty(); });

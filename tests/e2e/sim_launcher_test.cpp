@@ -39,8 +39,8 @@ protected:
     // The exit status; stdout and stderr go to files of the run's name.
     int Run(const std::string& name, const std::string& options)
     {
-        const std::string command = std::string(HDVX_SIM_PROGRAM) + " " + options + " >" + Path(name + ".out") +
-                                    " 2>" + Path(name + ".err");
+        const std::string command = std::string(HDVX_SIM_PROGRAM) + " " + options + " >" +
+                                    Path(name + ".out") + " 2>" + Path(name + ".err");
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -48,8 +48,8 @@ protected:
 
 TEST_F(SimLauncher, ScreenAtCommandShowsTheRunningTest)
 {
-    ASSERT_EQ(Run("at", "--quiet --keys '" + std::string(kQuickTestKeys) + "' --screen " + Path("at.txt") +
-                            " --screen-at-command 2000"),
+    ASSERT_EQ(Run("at", "--quiet --keys '" + std::string(kQuickTestKeys) + "' --screen " +
+                            Path("at.txt") + " --screen-at-command 2000"),
               0);
     EXPECT_EQ(ReadFile(Path("at.err")), "");
     const std::vector<std::string> screen = Lines(ReadFile(Path("at.txt")));
@@ -57,18 +57,22 @@ TEST_F(SimLauncher, ScreenAtCommandShowsTheRunningTest)
     // The outer and inner scans are done; the seek test of the default
     // machine's 80 GB drive runs from its 1,636th command to its 2,636th.
     EXPECT_NE(screen[9].find("QUICK TEST"), std::string::npos) << screen[9];
-    EXPECT_NE(screen[14].find("[o] Media Scan for Inner Area (LBA last 50MB)"), std::string::npos) << screen[14];
-    EXPECT_NE(screen[15].find("[ ] Fundamental Seek Test (Random Seek and Random Read)"), std::string::npos)
+    EXPECT_NE(screen[14].find("[o] Media Scan for Inner Area (LBA last 50MB)"), std::string::npos)
+        << screen[14];
+    EXPECT_NE(screen[15].find("[ ] Fundamental Seek Test (Random Seek and Random Read)"),
+              std::string::npos)
         << screen[15];
     EXPECT_NE(screen[16].find("[ ] Post-SMART Check"), std::string::npos) << screen[16];
 
     // Beyond the run's last command: the final screen, and a note.
-    ASSERT_EQ(Run("final", "--keys '" + std::string(kQuickTestKeys) + "' --screen " + Path("final.txt")), 0);
+    ASSERT_EQ(Run("final", "--keys '" + std::string(kQuickTestKeys) + "' --screen " + Path("final.txt")),
+              0);
     ASSERT_EQ(Run("late", "--keys '" + std::string(kQuickTestKeys) + "' --screen " + Path("late.txt") +
                               " --screen-at-command 999999"),
               0);
     EXPECT_EQ(ReadFile(Path("late.txt")), ReadFile(Path("final.txt")));
-    EXPECT_NE(ReadFile(Path("late.err")).find("not 999999"), std::string::npos) << ReadFile(Path("late.err"));
+    EXPECT_NE(ReadFile(Path("late.err")).find("not 999999"), std::string::npos)
+        << ReadFile(Path("late.err"));
 }
 
 // Pacing only holds the run back: the same commands at the same virtual
@@ -78,8 +82,8 @@ TEST_F(SimLauncher, PacedRunComputesWhatAnUnpacedRunDoes)
     ASSERT_EQ(Run("unpaced", "--machine clean --trace " + Path("unpaced.trace") + " --state " +
                                  Path("unpaced.json") + " -- S"),
               0);
-    ASSERT_EQ(Run("paced", "--machine clean --speed 1000000 --trace " + Path("paced.trace") + " --state " +
-                               Path("paced.json") + " -- S"),
+    ASSERT_EQ(Run("paced", "--machine clean --speed 1000000 --trace " + Path("paced.trace") +
+                               " --state " + Path("paced.json") + " -- S"),
               0);
     const std::string trace = ReadFile(Path("unpaced.trace"));
     EXPECT_GT(Lines(trace).size(), 1000u);
@@ -98,7 +102,8 @@ TEST_F(SimLauncher, BadInputFilesEndWithAMessageAndStatusTwo)
     std::ofstream(Path("twice.json")) << R"({"videoMode": 3, "videoMode": 7})";
     std::ofstream(Path("escape.json")) << R"({"video\u001b[2JMode": 3})";
     std::ofstream(Path("escape.keys")) << "ENTER \x1b]0;owned\x07";
-    std::ofstream(Path("state.json")) << R"({"drives": {"c0.primary.master": {"badSectors": [{"lba": 1e400}]}}})";
+    std::ofstream(Path("state.json"))
+        << R"({"drives": {"c0.primary.master": {"badSectors": [{"lba": 1e400}]}}})";
     const struct {
         std::string options;
         std::string message;
@@ -126,14 +131,18 @@ TEST_F(SimLauncher, BadInputFilesEndWithAMessageAndStatusTwo)
 // @wait until the program waits for it, none lost to a dialog.
 TEST_F(SimLauncher, DocumentedKeyScriptsRunToTheirEnd)
 {
-    EXPECT_EQ(Run("quit", "--headless --keys \"@wait SPACE @wait RIGHT @wait ENTER\" --screen " + Path("out.txt")), 0);
+    EXPECT_EQ(Run("quit", "--headless --keys \"@wait SPACE @wait RIGHT @wait ENTER\" --screen " +
+                              Path("out.txt")),
+              0);
     EXPECT_EQ(ReadFile(Path("quit.err")), "");
     EXPECT_EQ(Lines(ReadFile(Path("out.txt"))).size(), 51u);
 
-    EXPECT_EQ(Run("both", "--quiet --keys \"@wait SPACE @wait ENTER @wait ENTER @wait ENTER @wait ENTER @wait ESC "
-                          "@wait ENTER\" --state " +
-                              Path("drives.json")),
-              0);
+    EXPECT_EQ(
+        Run("both",
+            "--quiet --keys \"@wait SPACE @wait ENTER @wait ENTER @wait ENTER @wait ENTER @wait ESC "
+            "@wait ENTER\" --state " +
+                Path("drives.json")),
+        0);
     EXPECT_EQ(ReadFile(Path("both.err")), "");
     const nlohmann::json state = nlohmann::json::parse(ReadFile(Path("drives.json")), nullptr, false);
     ASSERT_FALSE(state.is_discarded());
@@ -148,7 +157,8 @@ TEST_F(SimLauncher, DocumentedKeyScriptsRunToTheirEnd)
 
     // Typed ahead, the same keys are dropped, and the message says how to hold them.
     EXPECT_EQ(Run("ahead", "--headless --keys \"SPACE RIGHT ENTER\""), 125);
-    EXPECT_NE(ReadFile(Path("ahead.err")).find("@wait"), std::string::npos) << ReadFile(Path("ahead.err"));
+    EXPECT_NE(ReadFile(Path("ahead.err")).find("@wait"), std::string::npos)
+        << ReadFile(Path("ahead.err"));
 }
 
 // Files the run cannot write end it before it starts, with status 2 and a
@@ -160,7 +170,8 @@ TEST_F(SimLauncher, OutputFilesThatCannotBeWrittenAreRefusedBeforeTheRun)
             SCOPED_TRACE(option + " " + path);
             EXPECT_EQ(Run("refused", "--machine clean " + option + " " + path + " -- S"), 2);
             const std::string error = ReadFile(Path("refused.err"));
-            EXPECT_NE(error.find("option " + option + ": cannot write " + path), std::string::npos) << error;
+            EXPECT_NE(error.find("option " + option + ": cannot write " + path), std::string::npos)
+                << error;
             EXPECT_EQ(ReadFile(Path("refused.out")), "");
         }
     }
@@ -186,13 +197,22 @@ protected:
     // sends the signal and returns the wait status.
     int SignalAfter(std::size_t commands, int signalNumber)
     {
-        const std::vector<std::string> arguments = {
-            HDVX_SIM_PROGRAM, "--machine", "clean", "--speed", "1000",
-            "--keys", "@t=1 SPACE @t=2 ENTER @t=100 ENTER @t=100000 ESC",
-            "--state", Path("state.json"), "--screen", Path("screen.txt"),
-            "--screen-at-command", std::to_string(commands)};
+        const std::vector<std::string> arguments = {HDVX_SIM_PROGRAM,
+                                                    "--machine",
+                                                    "clean",
+                                                    "--speed",
+                                                    "1000",
+                                                    "--keys",
+                                                    "@t=1 SPACE @t=2 ENTER @t=100 ENTER @t=100000 ESC",
+                                                    "--state",
+                                                    Path("state.json"),
+                                                    "--screen",
+                                                    Path("screen.txt"),
+                                                    "--screen-at-command",
+                                                    std::to_string(commands)};
         std::vector<char*> argv;
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
         pid_t pid = 0;
         posix_spawn_file_actions_t actions;
@@ -240,7 +260,8 @@ TEST_F(SignalledRun, StateFileIsWrittenWholeOnTermIntAndHup)
 TEST_F(SimLauncher, VerdictLineUnlessQuiet)
 {
     ASSERT_EQ(Run("loud", "-- S"), 0);
-    EXPECT_EQ(ReadFile(Path("loud.err")), "drive 0  KORVANE KD50080AT  KV0A1B2C3D  PASS A00052  QUICK TEST passed\n");
+    EXPECT_EQ(ReadFile(Path("loud.err")),
+              "drive 0  KORVANE KD50080AT  KV0A1B2C3D  PASS A00052  QUICK TEST passed\n");
     EXPECT_EQ(ReadFile(Path("loud.out")), "");
     ASSERT_EQ(Run("quiet", "--quiet -- S"), 0);
     EXPECT_EQ(ReadFile(Path("quiet.err")), "");
@@ -249,9 +270,11 @@ TEST_F(SimLauncher, VerdictLineUnlessQuiet)
 // A report that could not be written costs nothing: the run does not start.
 TEST_F(SimLauncher, AReportPathThatCannotBeWrittenIsRefusedAtStart)
 {
-    EXPECT_EQ(Run("refused", "--state " + Path("state.json") + " --report " + Path("missing/report.json") + " -- S"),
+    EXPECT_EQ(Run("refused", "--state " + Path("state.json") + " --report " +
+                                 Path("missing/report.json") + " -- S"),
               2);
-    EXPECT_NE(ReadFile(Path("refused.err")).find("option --report: cannot write " + Path("missing/report.json")),
+    EXPECT_NE(ReadFile(Path("refused.err"))
+                  .find("option --report: cannot write " + Path("missing/report.json")),
               std::string::npos)
         << ReadFile(Path("refused.err"));
     EXPECT_FALSE(std::filesystem::exists(Path("state.json"))) << "the run never started";

@@ -116,7 +116,8 @@ TEST(Survey, BarOverEightPositionsTruncatesTwice)
     std::vector<int> seen;
     e2e::Setup setup{Machine("two-controllers"), Keys({"ESC", "ENTER"}), {}, {}, {}};
     setup.watch = [&seen](const e2e::Cells& cells) {
-        if (e2e::RowText(cells, 13).find("Identifying HDDs connected to your system.....") == std::string::npos) {
+        if (e2e::RowText(cells, 13).find("Identifying HDDs connected to your system.....") ==
+            std::string::npos) {
             return;
         }
         const int green = GreenCells(cells);
@@ -160,8 +161,11 @@ TEST(Survey, SerialIsListedWithoutItsLeadingBlanks)
 // are flushed before the list waits, so none moves its highlight.
 TEST(Survey, KeysTypedDuringTheSurveyNeverReachTheList)
 {
-    const e2e::Run run = e2e::RunHdvx(
-        {Machine("drives-0-and-3"), "@wait SPACE @wait ENTER DOWN*12 @wait ESC @wait ENTER", {}, {}, {}});
+    const e2e::Run run = e2e::RunHdvx({Machine("drives-0-and-3"),
+                                       "@wait SPACE @wait ENTER DOWN*12 @wait ESC @wait ENTER",
+                                       {},
+                                       {},
+                                       {}});
     ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
     EXPECT_EQ(run.exitCode, 0);
     const e2e::Cells& list = run.screensAtKeys.back();
@@ -257,7 +261,6 @@ TEST(Survey, DriveWhoseErrorInformationFailsIsListedAsNone)
     EXPECT_EQ(run.exitCode, 0);
 }
 
-
 TEST(Survey, EscThenNoReturnsToTheListWithTheFirstEntryHighlighted)
 {
     for (const char* no : {"ESC", "RIGHT ENTER"}) {
@@ -280,8 +283,12 @@ TEST(Survey, EscThenNoReturnsToTheListWithTheFirstEntryHighlighted)
 // drive with its own identity.
 TEST(Survey, F10DuringTheSurveyIsIgnored)
 {
-    const e2e::Run run = e2e::RunHdvx(
-        {Machine("default"), "@t=1 SPACE @t=2 ENTER @cmd=1 F10 ENTER @t=1000 ESC @t=2000 ENTER", {}, {}, {}});
+    const e2e::Run run =
+        e2e::RunHdvx({Machine("default"),
+                      "@t=1 SPACE @t=2 ENTER @cmd=1 F10 ENTER @t=1000 ESC @t=2000 ENTER",
+                      {},
+                      {},
+                      {}});
     ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(run.screensAtKeys.size(), 6u);
@@ -299,7 +306,9 @@ TEST(Survey, DrivesThatCannotBeTestedAreRefused)
     const e2e::Run run = e2e::RunHdvx({Machine("refusals"),
                                        Keys({"DOWN", "ENTER", "ENTER", "DOWN DOWN", "ENTER", "ENTER",
                                              "DOWN DOWN DOWN", "ENTER", "ENTER", "ESC", "ENTER"}),
-                                       {}, {}, {}});
+                                       {},
+                                       {},
+                                       {}});
     ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
     const e2e::Cells& unsupported = run.screensAtKeys.at(4);
     ExpectShown(unsupported, 15, 13, " Cannot perform test on non-supported KORVANE HDD ");
@@ -314,7 +323,8 @@ TEST(Survey, DrivesThatCannotBeTestedAreRefused)
 
 TEST(Survey, LockedDriveIsRefusedAndNothingIsRecorded)
 {
-    const e2e::Run run = e2e::RunHdvx({Machine("locked"), Keys({"ENTER", "ENTER", "ESC", "ENTER"}), {}, {}, {}});
+    const e2e::Run run =
+        e2e::RunHdvx({Machine("locked"), Keys({"ENTER", "ENTER", "ESC", "ENTER"}), {}, {}, {}});
     ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
     const e2e::Cells& refusal = run.screensAtKeys.at(3);
     ExpectShown(refusal, 15, 13, " This drive is in the security locked mode,");
@@ -333,7 +343,8 @@ TEST(Survey, MemoryFailuresEndWithCode1AndReleaseEverything)
     // buffers, list entries.
     for (int failing = 1; failing <= 5; ++failing) {
         std::string json = Machine("clean");
-        json.insert(json.rfind('}'), ", \"heap\": {\"failAllocation\": " + std::to_string(failing) + "}");
+        json.insert(json.rfind('}'),
+                    ", \"heap\": {\"failAllocation\": " + std::to_string(failing) + "}");
         const e2e::Run run = e2e::RunHdvx({json, "@t=1 SPACE @t=2 ENTER", {}, {}, {}});
         ASSERT_FALSE(run.ranOutOfKeys) << "allocation " << failing << ": " << run.waitingAt;
         EXPECT_EQ(run.exitCode, 1) << failing;
@@ -361,7 +372,8 @@ e2e::ExpectedScreen BannerWithDesktop(const e2e::Run& run)
 
 // The red, double-framed ERROR windows of the refusals: the lines at column
 // 15 in yellow on red and an OK button.
-e2e::ExpectedScreen RefusalWindow(const e2e::Cells& list, int height, const std::vector<std::string>& lines)
+e2e::ExpectedScreen RefusalWindow(const e2e::Cells& list, int height,
+                                  const std::vector<std::string>& lines)
 {
     e2e::ExpectedScreen expected(list);
     expected.Window({13, 11, 54, height, kRed, 2, kYellow, true, kYellow, "ERROR"});
@@ -422,7 +434,9 @@ TEST(WholeScreen, RefusalsAndTheQuitQuestion)
     const e2e::Run run = e2e::RunHdvx({Machine("refusals"),
                                        Keys({"DOWN", "ENTER", "ENTER", "DOWN DOWN", "ENTER", "ENTER",
                                              "DOWN DOWN DOWN", "ENTER", "ENTER", "ESC", "ENTER"}),
-                                       {}, {}, {}});
+                                       {},
+                                       {},
+                                       {}});
     ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
     ASSERT_EQ(run.screensAtKeys.size(), 16u);
     EXPECT_TRUE(e2e::SameScreen(run.screensAtKeys[4],
@@ -431,11 +445,12 @@ TEST(WholeScreen, RefusalsAndTheQuitQuestion)
                                                " PLEASE SEARCH FOR A NEW VERSION OF HDVX PROGRAM  "})
                                     .cells()))
         << "unsupported model";
-    EXPECT_TRUE(e2e::SameScreen(run.screensAtKeys[8],
-                                RefusalBox(run.screensAtKeys[7], " Cannot perform test on NON-KORVANE HDD! ").cells()))
+    EXPECT_TRUE(e2e::SameScreen(
+        run.screensAtKeys[8],
+        RefusalBox(run.screensAtKeys[7], " Cannot perform test on NON-KORVANE HDD! ").cells()))
         << "another supplier's drive";
-    EXPECT_TRUE(
-        e2e::SameScreen(run.screensAtKeys[13], RefusalBox(run.screensAtKeys[12], " There is no HDD present! ").cells()))
+    EXPECT_TRUE(e2e::SameScreen(run.screensAtKeys[13],
+                                RefusalBox(run.screensAtKeys[12], " There is no HDD present! ").cells()))
         << "no drive";
 
     e2e::ExpectedScreen quit = BannerWithDesktop(run);
@@ -443,7 +458,14 @@ TEST(WholeScreen, RefusalsAndTheQuitQuestion)
     quit.Text(8, 25, 0x70, "Yes");
     quit.Text(15, 25, 0x74, "ESC");
     quit.Text(19, 25, 0x70, "No");
-    quit.Window({.x = 24, .y = 10, .width = 34, .height = 7, .background = kGrey, .frame = 2, .frameColour = kYellow, .shadow = true});
+    quit.Window({.x = 24,
+                 .y = 10,
+                 .width = 34,
+                 .height = 7,
+                 .background = kGrey,
+                 .frame = 2,
+                 .frameColour = kYellow,
+                 .shadow = true});
     quit.Text(26, 12, 0x71, "Are you sure you want to quit?");
     quit.Button({31, 14, kGreen, 0, kGrey, kYellow, 33, "Yes", true});
     quit.Button({42, 14, kGreen, 0, kGrey, kYellow, 45, "No", false});
@@ -452,7 +474,8 @@ TEST(WholeScreen, RefusalsAndTheQuitQuestion)
 
 TEST(WholeScreen, SecurityLockWindow)
 {
-    const e2e::Run run = e2e::RunHdvx({Machine("locked"), Keys({"ENTER", "ENTER", "ESC", "ENTER"}), {}, {}, {}});
+    const e2e::Run run =
+        e2e::RunHdvx({Machine("locked"), Keys({"ENTER", "ENTER", "ESC", "ENTER"}), {}, {}, {}});
     ASSERT_FALSE(run.ranOutOfKeys) << run.waitingAt;
     EXPECT_TRUE(e2e::SameScreen(run.screensAtKeys.at(3),
                                 RefusalWindow(run.screensAtKeys.at(2), 9,

@@ -62,14 +62,17 @@ TEST_F(TerminalProgram, DisclaimerListQuitAndTheRestoredTerminal)
 
     const std::string disclaimer = AgreeToTheDisclaimer();
     ASSERT_FALSE(disclaimer.empty()) << m_tmux->Pane();
-    EXPECT_NE(disclaimer.find("Press Space key to continue, ESC to quit..."), std::string::npos) << disclaimer;
+    EXPECT_NE(disclaimer.find("Press Space key to continue, ESC to quit..."), std::string::npos)
+        << disclaimer;
 
     const std::string list = m_tmux->AwaitPane("  Drive 03: None");
     ASSERT_FALSE(list.empty()) << m_tmux->Pane();
     EXPECT_NE(list.find("HDD System Configuration"), std::string::npos) << list;
-    EXPECT_NE(list.find("DRIVE NO.        MODEL                SERIAL NO.    STATUS   CODE"), std::string::npos)
+    EXPECT_NE(list.find("DRIVE NO.        MODEL                SERIAL NO.    STATUS   CODE"),
+              std::string::npos)
         << list;
-    EXPECT_NE(list.find("  Drive 00: KORVANE KD50080AT           KV0A1B2C3D    N/A      N/A"), std::string::npos)
+    EXPECT_NE(list.find("  Drive 00: KORVANE KD50080AT           KV0A1B2C3D    N/A      N/A"),
+              std::string::npos)
         << list;
     EXPECT_NE(list.find("  Drive 01: None"), std::string::npos) << list;
     EXPECT_NE(list.find("  Drive 02: HDD (Other Supplier)"), std::string::npos) << list;
@@ -82,9 +85,11 @@ TEST_F(TerminalProgram, DisclaimerListQuitAndTheRestoredTerminal)
 
     const std::string restored = m_tmux->AwaitPane("Thank you for using HDVX.");
     ASSERT_FALSE(restored.empty()) << m_tmux->Pane();
-    EXPECT_NE(restored.find("Please remove DOS diskette from the PC and turn the power off."), std::string::npos)
+    EXPECT_NE(restored.find("Please remove DOS diskette from the PC and turn the power off."),
+              std::string::npos)
         << restored;
-    EXPECT_EQ(restored.find("HDD System Configuration"), std::string::npos) << "the terminal is given back";
+    EXPECT_EQ(restored.find("HDD System Configuration"), std::string::npos)
+        << "the terminal is given back";
     support::WaitUntil([this] { return !ReadFile(Path("status")).empty(); });
     EXPECT_EQ(ReadFile(Path("status")), "exit status 0\n");
     EXPECT_EQ(m_tmux->Display("#{alternate_on}"), "0\n");
@@ -95,7 +100,8 @@ TEST_F(TerminalProgram, DisclaimerListQuitAndTheRestoredTerminal)
 // 80 x 25 screen, in the terminal's title, and on standard error at exit.
 TEST_F(TerminalProgram, DefaultRunShowsThatThePcIsSimulatedAndItsClockRunsInRealTime)
 {
-    std::ofstream(Path("run.sh")) << "TERM=tmux-256color " << HDVX_SIM_PROGRAM << " 2>" << Path("stderr") << "\n"
+    std::ofstream(Path("run.sh")) << "TERM=tmux-256color " << HDVX_SIM_PROGRAM << " 2>" << Path("stderr")
+                                  << "\n"
                                   << "echo \"exit status $?\" > " << Path("status") << "\n"
                                   << "sleep 60\n";
     m_tmux->Start(100, 30, "sh " + Path("run.sh"));
@@ -112,10 +118,12 @@ TEST_F(TerminalProgram, DefaultRunShowsThatThePcIsSimulatedAndItsClockRunsInReal
     EXPECT_EQ(m_tmux->Display("#{pane_title}"), note + "\n");
 
     m_tmux->SendKeys("Escape");
-    ASSERT_TRUE(support::WaitUntil([this] { return !ReadFile(Path("status")).empty(); })) << m_tmux->Pane();
+    ASSERT_TRUE(support::WaitUntil([this] { return !ReadFile(Path("status")).empty(); }))
+        << m_tmux->Pane();
     EXPECT_EQ(ReadFile(Path("status")), "exit status 0\n");
-    EXPECT_TRUE(ReadFile(Path("stderr")).starts_with(
-        "hdvx-sim: the PC was simulated (machine default); its clock ran at real time (--speed 1), 0:00:"))
+    EXPECT_TRUE(ReadFile(Path("stderr"))
+                    .starts_with("hdvx-sim: the PC was simulated (machine default); its clock ran at "
+                                 "real time (--speed 1), 0:00:"))
         << ReadFile(Path("stderr"));
 }
 
@@ -137,7 +145,8 @@ TEST_F(TerminalProgram, TermSignalWhileWaitingForAKeyKeepsTheStateAndTheTerminal
     EXPECT_EQ(ReadFile(Path("status")), "exit status 143\n");
     EXPECT_NE(ReadFile(Path("state.json")).find("\"c0.primary.master\""), std::string::npos);
     EXPECT_EQ(m_tmux->Display("#{alternate_on}"), "0\n");
-    EXPECT_EQ(m_tmux->Pane().find("HDD System Configuration"), std::string::npos) << "the terminal is given back";
+    EXPECT_EQ(m_tmux->Pane().find("HDD System Configuration"), std::string::npos)
+        << "the terminal is given back";
 }
 
 // A drive that hangs (BSY for ever) at its first media-scan command, in real
@@ -159,7 +168,8 @@ TEST_F(TerminalProgram, TestScreenReachesTheTerminalWhileTheDriveHangs)
     ASSERT_FALSE(screen.empty()) << m_tmux->Pane();
     EXPECT_NE(screen.find("QUICK TEST"), std::string::npos) << screen;
     EXPECT_NE(screen.find("[o] Pre-SMART Check"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("[ ] Media Scan for Outer Area (LBA first 150MB)"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("[ ] Media Scan for Outer Area (LBA first 150MB)"), std::string::npos)
+        << screen;
     EXPECT_EQ(screen.find("F A I L"), std::string::npos) << "the wait has not run out yet";
 }
 

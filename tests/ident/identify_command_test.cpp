@@ -81,7 +81,8 @@ TEST(ResetAndWaitTest, WaitsForTheDeviceOfThePosition)
         {"slave without a master", std::nullopt, KorvaneDrive("KORVANE KE60320SX"), 1, 1},
         {"absent master next to a slave", std::nullopt, KorvaneDrive("KORVANE KE60320SX"), 0, 0},
         {"absent slave next to a master", KorvaneDrive("KORVANE KE60320SX"), std::nullopt, 1, 0},
-        {"master next to a slave", KorvaneDrive("KORVANE KE60320SX"), KorvaneDrive("KORVANE KE60320SX"), 0, 1},
+        {"master next to a slave", KorvaneDrive("KORVANE KE60320SX"), KorvaneDrive("KORVANE KE60320SX"),
+         0, 1},
     };
     for (const Case& c : cases) {
         support::SimPc pc(support::LegacyMachine(c.master, c.slave));

@@ -74,8 +74,7 @@ TEST(ModelTableTest, ExactlyTheGroupDFamiliesNeedRefinement)
         EXPECT_TRUE(FindProfile(family).needsRefinement) << family;
     }
     for (const FamilyProfile& profile : g_familyProfiles) {
-        EXPECT_EQ(profile.needsRefinement != 0, groupD.count(profile.family) == 1)
-            << profile.family;
+        EXPECT_EQ(profile.needsRefinement != 0, groupD.count(profile.family) == 1) << profile.family;
     }
     // A refined family is final, and its sense bytes do not lie where the
     // drive reports the family byte.
@@ -119,9 +118,8 @@ TEST(ModelTableTest, RefineRulesApplyInListOrder)
     // The narrow rules take their bytes before the wider rule of the same
     // high nibble takes the rest.
     const Case cases[] = {
-        {0x31, 3124}, {0x3A, 3128}, {0x30, 2881}, {0x37, 2881},
-        {0x46, 3137}, {0x40, 3015}, {0x4F, 3015}, {0x60, 3159},
-        {0x6C, 3163}, {0x61, 3087}, {0x9F, 3167}, {0xA5, 2966},
+        {0x31, 3124}, {0x3A, 3128}, {0x30, 2881}, {0x37, 2881}, {0x46, 3137}, {0x40, 3015},
+        {0x4F, 3015}, {0x60, 3159}, {0x6C, 3163}, {0x61, 3087}, {0x9F, 3167}, {0xA5, 2966},
     };
     for (const Case& c : cases) {
         const RefineRule* rule = FindRefineRule(c.familyByte);

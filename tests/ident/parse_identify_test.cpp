@@ -18,10 +18,7 @@ protected:
 
 // Every word gets a value with distinct high and low bytes, so a swapped
 // byte order or a wrong word index shows.
-uint16_t WordValue(uint32_t k)
-{
-    return static_cast<uint16_t>(0x8000 | k << 4 | (k & 0x0F));
-}
+uint16_t WordValue(uint32_t k) { return static_cast<uint16_t>(0x8000 | k << 4 | (k & 0x0F)); }
 
 TEST_F(ParseIdentifyTest, FillsEveryNumericMemberFromItsWord)
 {
@@ -87,12 +84,8 @@ TEST_F(ParseIdentifyTest, CapacityFollowsWord83Bit10)
     // Bit 10 alone decides; the validity bits (15-14) are not looked at, and
     // words 102-103 never reach the 32-bit count.
     const Case cases[] = {
-        {0x0000, 0x0FFFFFFF},
-        {0x4000, 0x0FFFFFFF},
-        {0xBBFF, 0x0FFFFFFF},
-        {0x0400, 0x12345678},
-        {0x7C00, 0x12345678},
-        {0x8400, 0x12345678},
+        {0x0000, 0x0FFFFFFF}, {0x4000, 0x0FFFFFFF}, {0xBBFF, 0x0FFFFFFF},
+        {0x0400, 0x12345678}, {0x7C00, 0x12345678}, {0x8400, 0x12345678},
     };
     data.SetDword(60, 0x0FFFFFFF);
     data.SetDword(100, 0x12345678);

@@ -39,7 +39,8 @@ TEST(InputFile, RefusesWhatIsNoFileAndWhatIsTooLarge)
     } cases[] = {
         {dir.Path("folder"), dir.Path("folder") + ": is a directory"},
         {"/dev/zero", "/dev/zero: is not a file (a device or socket)"},
-        {dir.Path("huge.json"), dir.Path("huge.json") + ": larger than 8 MiB, the limit of an input file"},
+        {dir.Path("huge.json"),
+         dir.Path("huge.json") + ": larger than 8 MiB, the limit of an input file"},
         {dir.Path("limit.json"), ""},
     };
     for (const auto& c : cases) {

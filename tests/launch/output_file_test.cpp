@@ -63,9 +63,10 @@ TEST_P(OutputFileRefusal, CheckAndWriteRefuseAlikeAndTouchNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, OutputFileRefusal,
-    testing::Values(Refusal{"MissingFolder", [](const support::TempDir& d) { return d.Path("none/s.json"); },
-                            "No such file or directory"},
-                    Refusal{"Folder", [](const support::TempDir& d) { return d.Path("folder"); }, "is a directory"}),
+    testing::Values(
+        Refusal{"MissingFolder", [](const support::TempDir& d) { return d.Path("none/s.json"); },
+                "No such file or directory"},
+        Refusal{"Folder", [](const support::TempDir& d) { return d.Path("folder"); }, "is a directory"}),
     [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 TEST(OutputFile, CheckLeavesNoFileBehind)

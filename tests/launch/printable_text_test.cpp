@@ -16,7 +16,9 @@ TEST(PrintableText, ControlBytesAndBrokenUtf8AreEscapedTextStays)
         {std::string("nul\0tab\t", 8), "nul\\x00tab\\x09"},
         {"del\x7f", "del\\x7F"},
         {"caf\xc3\xa9 \xe2\x80\x94", "caf\xc3\xa9 \xe2\x80\x94"},
-        {"c1 \xc2\x9b" "2J", "c1 \\xC2\\x9B2J"},
+        {"c1 \xc2\x9b"
+         "2J",
+         "c1 \\xC2\\x9B2J"},
         {"lone \x9b", "lone \\x9B"},
         {"cut \xe2\x80", "cut \\xE2\\x80"},
         {"overlong \xc0\xaf", "overlong \\xC0\\xAF"},

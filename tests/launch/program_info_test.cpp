@@ -36,9 +36,8 @@ TEST(ProgramInfo, OnlyASoleHelpOrVersionArgumentIsTheLaunchers)
 
 TEST(ProgramInfo, VersionNamesProgramToolAndTheProjectVersion)
 {
-    EXPECT_EQ(launch::VersionText("hdvx-sat"),
-              std::string("hdvx-sat (HDVX) ") + launch::kVersion +
-                  "\nKorvane ATA Hard Disk Drive Diagnostic Tool\n");
+    EXPECT_EQ(launch::VersionText("hdvx-sat"), std::string("hdvx-sat (HDVX) ") + launch::kVersion +
+                                                   "\nKorvane ATA Hard Disk Drive Diagnostic Tool\n");
     EXPECT_STRNE(launch::kVersion, "");
 }
 

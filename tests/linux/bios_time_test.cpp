@@ -16,14 +16,8 @@ struct TickCase {
 TEST(TicksAfterMidnightTest, CountsAboutEighteenPointTwoPerSecondAndWrapsAtMidnight)
 {
     const TickCase cases[] = {
-        {0.0, 0},
-        {1.0, 18},
-        {2.0, 36},
-        {60.0, 1092},
-        {3600.0, 65543},
-        {86399.999, 1573039},
-        {86400.0, 0},
-        {86401.0, 18},
+        {0.0, 0},     {1.0, 18},     {2.0, 36}, {60.0, 1092}, {3600.0, 65543}, {86399.999, 1573039},
+        {86400.0, 0}, {86401.0, 18},
     };
     for (const TickCase& c : cases) {
         EXPECT_EQ(linuxpc::TicksAfterMidnight(c.seconds), c.ticks) << c.seconds;
@@ -48,7 +42,8 @@ TEST(TicksAfterMidnightTest, EachTickStartsAtItsExactNanosecond)
     };
     for (const TickStart& start : starts) {
         EXPECT_EQ(linuxpc::TicksAfterMidnightNanos(start.firstNanosecond), start.tick) << start.tick;
-        EXPECT_EQ(linuxpc::TicksAfterMidnightNanos(start.firstNanosecond - 1), start.tick - 1) << start.tick;
+        EXPECT_EQ(linuxpc::TicksAfterMidnightNanos(start.firstNanosecond - 1), start.tick - 1)
+            << start.tick;
     }
     constexpr int64_t kDay = 86400000000000;
     EXPECT_EQ(linuxpc::TicksAfterMidnightNanos(kDay - 1), 1573039u);
@@ -63,11 +58,11 @@ TEST(CoarseClockTest, ServesWhileItsResolutionIsAFifthOfABiosTickAtMost)
         int64_t resolutionNanos;
         bool serves;
     } cases[] = {
-        {1 * kMillisecond, true},    // HZ=1000
-        {4 * kMillisecond, true},    // HZ=250
-        {10 * kMillisecond, true},   // HZ=100
+        {1 * kMillisecond, true},   // HZ=1000
+        {4 * kMillisecond, true},   // HZ=250
+        {10 * kMillisecond, true},  // HZ=100
         {10 * kMillisecond + 1, false},
-        {54925495, false},           // a whole BIOS tick
+        {54925495, false},  // a whole BIOS tick
         {0, false},
         {-1, false},
     };
@@ -122,8 +117,8 @@ TEST_F(CoarseReadingTest, AWaitCountsTheTrueTicksWithinOne)
                         const int64_t seenFrom = from - lagFrom;
                         const int64_t seen = TicksBetween(seenFrom, std::max(seenFrom, to - lagTo));
                         EXPECT_LE(std::abs(seen - TicksBetween(from, to)), 1)
-                            << "from " << from << " (" << lagFrom << " ns late) to " << to << " (" << lagTo
-                            << " ns late)";
+                            << "from " << from << " (" << lagFrom << " ns late) to " << to << " ("
+                            << lagTo << " ns late)";
                     }
                 }
             }

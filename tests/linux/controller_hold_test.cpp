@@ -22,8 +22,9 @@ class ControllerHoldTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_root = fs::temp_directory_path() / ("hdvx_hold_" + std::to_string(getpid()) + "_" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_root = fs::temp_directory_path() /
+                 ("hdvx_hold_" + std::to_string(getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_root);
         m_paths.pciDevices = (m_root / "devices").string();
         AddDevice("0000:00:01.1", "0x010180", "", "(null)\n");
@@ -83,7 +84,8 @@ TEST_F(ControllerHoldTest, AControllerThatCannotBeHeldRefusesTheRunAndReleasesTh
 {
     AddDevice("0000:00:05.0", "0x010180", "", "");
     const std::string refusal = linuxpc::HoldControllers(m_paths);
-    EXPECT_NE(refusal.find("cannot keep kernel drivers off the controller 0000:00:05.0"), std::string::npos)
+    EXPECT_NE(refusal.find("cannot keep kernel drivers off the controller 0000:00:05.0"),
+              std::string::npos)
         << refusal;
     EXPECT_EQ(Override("0000:00:01.1"), "\n");
     EXPECT_EQ(Override("0000:00:04.0"), "vfio-pci\n");

@@ -42,7 +42,10 @@ protected:
 
     void TearDown() override { m_dir.reset(); }
 
-    void UseFixture(const std::string& name) { m_paths.ioports = std::string(HDVX_LINUX_FIXTURES) + "/" + name; }
+    void UseFixture(const std::string& name)
+    {
+        m_paths.ioports = std::string(HDVX_LINUX_FIXTURES) + "/" + name;
+    }
 
     void UseTable(const std::string& text)
     {
@@ -57,7 +60,8 @@ protected:
             fs::create_directories(dir);
             std::ofstream(dir / "class") << device.classCode << "\n";
             if (!device.driver.empty()) {
-                fs::create_directory_symlink("../../../bus/pci/drivers/" + device.driver, dir / "driver");
+                fs::create_directory_symlink("../../../bus/pci/drivers/" + device.driver,
+                                             dir / "driver");
             }
         }
     }
@@ -98,17 +102,20 @@ TEST_F(DriverGuardTest, BoundAtaPiixIsNamedWithItsControllerAndPorts)
     EXPECT_EQ(verdict.claim->first, 0x170u);
     EXPECT_EQ(verdict.claim->last, 0x177u);
     const std::string text = linuxpc::RefusalText(verdict);
-    EXPECT_NE(text.find("the kernel driver ata_piix is bound to the ATA controller 0000:00:01.1"), std::string::npos)
+    EXPECT_NE(text.find("the kernel driver ata_piix is bound to the ATA controller 0000:00:01.1"),
+              std::string::npos)
         << text;
-    EXPECT_NE(text.find("echo 0000:00:01.1 > /sys/bus/pci/drivers/ata_piix/unbind"), std::string::npos) << text;
+    EXPECT_NE(text.find("echo 0000:00:01.1 > /sys/bus/pci/drivers/ata_piix/unbind"), std::string::npos)
+        << text;
 }
 
 // The driver link names the driver when the table's name differs from it.
 TEST_F(DriverGuardTest, DriverLinkGivesTheDriverName)
 {
-    UseTable("0000-0cf7 : PCI Bus 0000:00\n"
-             "  01f0-01f7 : 0000:00:1f.1\n"
-             "    01f0-01f7 : libata-legacy\n");
+    UseTable(
+        "0000-0cf7 : PCI Bus 0000:00\n"
+        "  01f0-01f7 : 0000:00:1f.1\n"
+        "    01f0-01f7 : libata-legacy\n");
     AddDevices({{"0000:00:1f.1", "0x01018a", "pata_via"}});
     const linuxpc::GuardVerdict verdict = linuxpc::CheckPortsFree(m_paths);
     ASSERT_TRUE(verdict.claim.has_value());
@@ -159,11 +166,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "ide1",
                   ""},
         // A native-mode controller's command block in its BAR.
-        TableCase{"NativeModeBar",
-                  "0d00-ffff : PCI Bus 0000:00\n  d000-d007 : 0000:00:0d.0\n    d000-d007 : pata_sil680\n",
-                  {{"0000:00:0d.0", "0x01018f", "pata_sil680"}},
-                  "pata_sil680",
-                  "0000:00:0d.0"},
+        TableCase{
+            "NativeModeBar",
+            "0d00-ffff : PCI Bus 0000:00\n  d000-d007 : 0000:00:0d.0\n    d000-d007 : pata_sil680\n",
+            {{"0000:00:0d.0", "0x01018f", "pata_sil680"}},
+            "pata_sil680",
+            "0000:00:0d.0"},
         // A network card's I/O BAR under its driver is none of HDVX's business.
         TableCase{"OtherDeviceClass",
                   "0d00-ffff : PCI Bus 0000:00\n  c000-c03f : 0000:00:03.0\n    c000-c03f : e1000\n",

@@ -7,12 +7,13 @@ namespace {
 
 TEST(IoPortTableTest, NestingFollowsTheIndent)
 {
-    const auto entries = linuxpc::ParseIoPorts("0000-0cf7 : PCI Bus 0000:00\n"
-                                               "  01f0-01f7 : 0000:00:01.1\n"
-                                               "    01f0-01f7 : ata_piix\n"
-                                               "  03f8-03ff : serial\n"
-                                               "not a range\n"
-                                               "0cf8-0cff : PCI conf1\n");
+    const auto entries = linuxpc::ParseIoPorts(
+        "0000-0cf7 : PCI Bus 0000:00\n"
+        "  01f0-01f7 : 0000:00:01.1\n"
+        "    01f0-01f7 : ata_piix\n"
+        "  03f8-03ff : serial\n"
+        "not a range\n"
+        "0cf8-0cff : PCI conf1\n");
     ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(entries[0].parent, -1);
     EXPECT_EQ(entries[1].parent, 0);
@@ -28,11 +29,12 @@ TEST(IoPortTableTest, NestingFollowsTheIndent)
 
 TEST(IoPortTableTest, LinesThatAreNotRangesAreSkipped)
 {
-    const auto entries = linuxpc::ParseIoPorts("1f0-1f7: no blank before the colon\n"
-                                               "1f0 : no last port\n"
-                                               "-01f7 : no first port\n"
-                                               "100000000-100000007 : past 32 bits\n"
-                                               "ffff0000-ffffffff : \n");
+    const auto entries = linuxpc::ParseIoPorts(
+        "1f0-1f7: no blank before the colon\n"
+        "1f0 : no last port\n"
+        "-01f7 : no first port\n"
+        "100000000-100000007 : past 32 bits\n"
+        "ffff0000-ffffffff : \n");
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].first, 0xFFFF0000u);
     EXPECT_EQ(entries[0].last, 0xFFFFFFFFu);

@@ -40,10 +40,14 @@ public:
             return 0xFFFFFFFF;
         }
         switch (reg) {
-        case 0x00: return 0x70108086;
-        case 0x08: return found->second.classCode << 8 | 0x01;
-        case 0x0C: return found->second.multiFunction ? 0x00800000 : 0x00000000;
-        default: return 0;
+        case 0x00:
+            return 0x70108086;
+        case 0x08:
+            return found->second.classCode << 8 | 0x01;
+        case 0x0C:
+            return found->second.multiFunction ? 0x00800000 : 0x00000000;
+        default:
+            return 0;
         }
     }
 
@@ -56,7 +60,8 @@ private:
 class PciClassFinderTest : public ::testing::Test {
 protected:
     PciClassFinderTest()
-        : m_finder([this](uint8_t b, uint8_t d, uint8_t f, uint8_t r) { return m_space.Read(b, d, f, r); })
+        : m_finder(
+              [this](uint8_t b, uint8_t d, uint8_t f, uint8_t r) { return m_space.Read(b, d, f, r); })
     {
         m_space.Add(0, 1, 0, {0x060100, true});
         m_space.Add(0, 1, 1, {0x010180, true});

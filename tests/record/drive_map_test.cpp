@@ -28,8 +28,7 @@ void FillTable(DriveRecord (&table)[8])
     }
 }
 
-uint16_t DriveMap(DriveRecord* table, uint16_t controllers, uint16_t primaryBase,
-                  uint16_t secondaryBase)
+uint16_t DriveMap(DriveRecord* table, uint16_t controllers, uint16_t primaryBase, uint16_t secondaryBase)
 {
     CHdvx app;
     app.m_driveTable = table;
@@ -51,8 +50,7 @@ TEST(ComputeDriveMap, FourLegacyPositionsOrEveryStateUnknown)
     for (const DriveMapCase& c : cases) {
         DriveRecord table[8];
         FillTable(table);
-        EXPECT_EQ(DriveMap(table, c.controllers, c.primaryBase, c.secondaryBase), c.expected)
-            << c.what;
+        EXPECT_EQ(DriveMap(table, c.controllers, c.primaryBase, c.secondaryBase), c.expected) << c.what;
     }
 }
 

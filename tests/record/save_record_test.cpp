@@ -20,8 +20,7 @@ using Bytes = std::vector<uint8_t>;
 // The application state of a run that recorded a result for position 0.
 class RecordPc {
 public:
-    explicit RecordPc(sim::DriveConfig config = support::KorvaneDrive("KORVANE KD50080AT"))
-        : pc(config)
+    explicit RecordPc(sim::DriveConfig config = support::KorvaneDrive("KORVANE KD50080AT")) : pc(config)
     {
         CHdvx& app = *pc.app;
         app.m_driveTable = table;
@@ -49,10 +48,7 @@ public:
         app.m_compElapsed = {9, 0, 0};
     }
 
-    Bytes Log(uint8_t address)
-    {
-        return pc.machine.Drives()[0].drive->ExportState().logPages[address];
-    }
+    Bytes Log(uint8_t address) { return pc.machine.Drives()[0].drive->ExportState().logPages[address]; }
 
     std::vector<uint8_t> LogCommands() const
     {
@@ -184,13 +180,11 @@ TEST(WriteTestRecord, BadBlockEntriesFollowTheirSnapshots)
     ASSERT_EQ(log.size(), 1024u);
     EXPECT_EQ(Decoded(log).entryCount, 2);
     EXPECT_EQ(Slice(log, kEntriesOffset, kEntryBytes),
-              (Bytes{0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x88,
-                     0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x19, 0x1A,
-                     0x1B, 0x1C, 0x1D, 0x89, 0x8A, 0x8B, 0x8C, 0x8D}));
+              (Bytes{0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x88, 0x81, 0x82, 0x83, 0x84,
+                     0x85, 0x86, 0x87, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x89, 0x8A, 0x8B, 0x8C, 0x8D}));
     EXPECT_EQ(Slice(log, kEntriesOffset + kEntryBytes, kEntryBytes),
-              (Bytes{0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0xA8,
-                     0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0x39, 0x3A,
-                     0x3B, 0x3C, 0x3D, 0xA9, 0xAA, 0xAB, 0xAC, 0xAD}));
+              (Bytes{0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0xA8, 0xA1, 0xA2, 0xA3, 0xA4,
+                     0xA5, 0xA6, 0xA7, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0xA9, 0xAA, 0xAB, 0xAC, 0xAD}));
     EXPECT_EQ(Slice(log, kEntriesOffset + 2 * kEntryBytes, 8 * kEntryBytes), Repeat(0, 8 * kEntryBytes));
     EXPECT_EQ(Slice(log, kFillOffset, kFillBytes), Repeat(0xFF, kFillBytes));
 }
@@ -224,8 +218,9 @@ TEST(WriteTestRecord, LogCommandsMoveTwoSectorsAtTheFamilyLog)
 
         EXPECT_EQ(run.pc.app->SaveRecord(0), 1);
 
-        const std::vector<uint8_t> expected =
-            address == kHostLog ? std::vector<uint8_t>{0xD5, 0xD6, 0xD5} : std::vector<uint8_t>{0xD6, 0xD5};
+        const std::vector<uint8_t> expected = address == kHostLog
+                                                  ? std::vector<uint8_t>{0xD5, 0xD6, 0xD5}
+                                                  : std::vector<uint8_t>{0xD6, 0xD5};
         ASSERT_EQ(run.LogCommands(), expected) << int{address};
         for (const sim::IdeCommandEvent& event : run.pc.commands) {
             EXPECT_TRUE(support::Received28(
@@ -294,14 +289,22 @@ struct FailureCase {
 TEST(WriteTestRecord, FailedLogCommandOrDifferentReadBackIsAFailure)
 {
     const FailureCase cases[] = {
-        {"the read-back differs", kVendorLog,
-         [](sim::DriveConfig& c) { c.corruptedLogWrites = {kVendorLog}; }, {0xD6, 0xD5}},
-        {"the write is refused", kVendorLog,
-         [](sim::DriveConfig& c) { c.abortedSmartSubcommands = {0xD6}; }, {0xD6}},
-        {"the read-back is refused", kVendorLog,
-         [](sim::DriveConfig& c) { c.abortedSmartSubcommands = {0xD5}; }, {0xD6, 0xD5}},
-        {"the host log cannot be read", kHostLog,
-         [](sim::DriveConfig& c) { c.abortedSmartSubcommands = {0xD5}; }, {0xD5}},
+        {"the read-back differs",
+         kVendorLog,
+         [](sim::DriveConfig& c) { c.corruptedLogWrites = {kVendorLog}; },
+         {0xD6, 0xD5}},
+        {"the write is refused",
+         kVendorLog,
+         [](sim::DriveConfig& c) { c.abortedSmartSubcommands = {0xD6}; },
+         {0xD6}},
+        {"the read-back is refused",
+         kVendorLog,
+         [](sim::DriveConfig& c) { c.abortedSmartSubcommands = {0xD5}; },
+         {0xD6, 0xD5}},
+        {"the host log cannot be read",
+         kHostLog,
+         [](sim::DriveConfig& c) { c.abortedSmartSubcommands = {0xD5}; },
+         {0xD5}},
     };
     for (const FailureCase& c : cases) {
         sim::DriveConfig config = support::KorvaneDrive("KORVANE KD50080AT");

@@ -68,8 +68,12 @@ TEST(RecordOptions, OneSourceAndItsOptions)
         {{"/dev/sda"}, report::RecordSource::kPassThrough, "/dev/sda", "default", 0, false},
         {{"--json", "/dev/sg2"}, report::RecordSource::kPassThrough, "/dev/sg2", "default", 0, true},
         {{"--ports", "--position", "2"}, report::RecordSource::kPorts, "", "default", 2, false},
-        {{"--state", "s.json", "--machine", "clean", "--position", "15"}, report::RecordSource::kState, "s.json",
-         "clean", 15, false},
+        {{"--state", "s.json", "--machine", "clean", "--position", "15"},
+         report::RecordSource::kState,
+         "s.json",
+         "clean",
+         15,
+         false},
         {{"--raw", "page.bin", "--json"}, report::RecordSource::kRaw, "page.bin", "default", 0, true},
     };
     for (const auto& c : cases) {
@@ -93,14 +97,16 @@ TEST(RecordOptions, UsageErrorsAreNamed)
         {{"/dev/sda", "--ports"}, "more than one source"},
         {{"--state", "a", "--raw", "b"}, "more than one source"},
         {{"--state"}, "option --state needs a value"},
-        {{"--position", "16", "--ports"}, "option --position: expected a drive position from 0 to 15, not 16"},
+        {{"--position", "16", "--ports"},
+         "option --position: expected a drive position from 0 to 15, not 16"},
         {{"--position", "x", "--ports"}, "option --position"},
         {{"--ports", "--machine", "clean"}, "option --machine needs --state FILE"},
         {{"--raw", "f", "--position", "1"}, "option --position does not apply to --raw"},
         {{"--write", "/dev/sda"}, "unknown option --write"},
     };
     for (const auto& c : cases) {
-        EXPECT_NE(Record(c.args).error.find(c.error), std::string::npos) << c.error << ": " << Record(c.args).error;
+        EXPECT_NE(Record(c.args).error.find(c.error), std::string::npos)
+            << c.error << ": " << Record(c.args).error;
     }
     EXPECT_TRUE(Record({"--help"}).options.help);
     EXPECT_EQ(Record({"--help"}).error, "");

@@ -38,7 +38,8 @@ TEST(ReadDriveRecord, ReadsTheFamilysLogPageAndNothingElse)
     EXPECT_EQ(read.logAddress, kVendorLog);
     EXPECT_EQ(read.page, page);
     EXPECT_EQ(read.model, "KORVANE KD50080AT");
-    const std::set<uint16_t> expected = {ata::kCmdIdentify << 8, ata::kCmdSmart << 8 | ata::kSmartReadLog};
+    const std::set<uint16_t> expected = {ata::kCmdIdentify << 8,
+                                         ata::kCmdSmart << 8 | ata::kSmartReadLog};
     EXPECT_EQ(CommandsSent(pc), expected) << pc.Trace();
     EXPECT_EQ(pc.machine.Drives()[0].drive->ExportState().logPages[kVendorLog], page);
 }
@@ -54,8 +55,10 @@ TEST(ReadDriveRecord, TellsWhyThereIsNoPage)
     refusing.abortedLogAddresses = {kVendorLog};
     const Case cases[] = {
         {"no drive", std::nullopt, report::ReadOutcome::kNoDrive},
-        {"another maker's drive", support::KorvaneDrive("ORIONDISK OD8000A"), report::ReadOutcome::kNotSupported},
-        {"a family without a record", support::KorvaneDrive("KORVANE KA2040AT"), report::ReadOutcome::kNoRecordKept},
+        {"another maker's drive", support::KorvaneDrive("ORIONDISK OD8000A"),
+         report::ReadOutcome::kNotSupported},
+        {"a family without a record", support::KorvaneDrive("KORVANE KA2040AT"),
+         report::ReadOutcome::kNoRecordKept},
         {"a drive that aborts the log commands", refusing, report::ReadOutcome::kLogReadFailed},
     };
     for (const Case& c : cases) {

@@ -20,7 +20,8 @@ using platform::ObservedTest;
 
 constexpr char kSuffix[2] = {'5', '2'};
 
-platform::ObservedDrive Drive(uint8_t position, ObservedKind kind, const char* model = "KORVANE KD50080AT   ")
+platform::ObservedDrive Drive(uint8_t position, ObservedKind kind,
+                              const char* model = "KORVANE KD50080AT   ")
 {
     platform::ObservedDrive drive;
     drive.position = position;
@@ -73,7 +74,8 @@ std::string Violations(const report::Json& document)
 {
     support::TempDir dir("hdvx-report-doc");
     std::ofstream(dir.Path("report.json")) << document.dump(2);
-    return support::SchemaViolations(support::SchemaPath("report.schema.json"), {dir.Path("report.json")});
+    return support::SchemaViolations(support::SchemaPath("report.schema.json"),
+                                     {dir.Path("report.json")});
 }
 
 TEST(BuildReport, ARecordIsSavedOnlyWhenWrittenAndReadBack)
@@ -190,17 +192,20 @@ TEST(VerdictLines, OneLinePerTestedDriveAndWhyAnAutomaticRunTestedNone)
     tested.DriveFound(Drive(1, ObservedKind::kSupported));
     tested.TestStarted(1, ObservedTest::kQuick);
     tested.TestAborted(1);
-    const std::vector<std::string> lines = report::VerdictLines(report::BuildReport(Context({}, 0), tested.Run()));
+    const std::vector<std::string> lines =
+        report::VerdictLines(report::BuildReport(Context({}, 0), tested.Run()));
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "drive 0  KORVANE KD50080AT  KV0A1B2C3D  FAIL A10152  QUICK TEST: two or more bad blocks "
-                        "(automatic mode: one or more) (LBA 500)");
-    EXPECT_EQ(lines[1], "drive 1  KORVANE KD50080AT  KV0A1B2C3D  ABORTED  QUICK TEST stopped by the user (F10)");
+    EXPECT_EQ(lines[0],
+              "drive 0  KORVANE KD50080AT  KV0A1B2C3D  FAIL A10152  QUICK TEST: two or more bad blocks "
+              "(automatic mode: one or more) (LBA 500)");
+    EXPECT_EQ(lines[1],
+              "drive 1  KORVANE KD50080AT  KV0A1B2C3D  ABORTED  QUICK TEST stopped by the user (F10)");
 
     report::RunRecorder other;
     other.DriveFound(Drive(0, ObservedKind::kOtherSupplier, "ORIONDISK OD8000A"));
     EXPECT_EQ(report::VerdictLines(report::BuildReport(Context({"S"}, 241), other.Run())),
-              std::vector<std::string>{
-                  "drive 0  ORIONDISK OD8000A  KV0A1B2C3D  NOT TESTED  exit code 241: drive 0 is not a KORVANE drive"});
+              std::vector<std::string>{"drive 0  ORIONDISK OD8000A  KV0A1B2C3D  NOT TESTED  exit code "
+                                       "241: drive 0 is not a KORVANE drive"});
 }
 
 }  // namespace

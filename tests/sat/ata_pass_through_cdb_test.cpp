@@ -22,7 +22,8 @@ struct CdbCase {
 TEST(AtaPassThroughCdb, CarriesTheWholeTaskFile)
 {
     const CdbCase cases[] = {
-        // featureHob feature countHob count lbaLowHob lbaLow lbaMidHob lbaMid lbaHighHob lbaHigh device command
+        // featureHob feature countHob count lbaLowHob lbaLow lbaMidHob lbaMid lbaHighHob lbaHigh device
+        // command
         {"IDENTIFY to the slave: PIO in, DEV cleared",
          {0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0xB0, 0xEC, 0},
          {0x85, 0x08, 0x2E, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0xA0, 0xEC, 0},

@@ -15,7 +15,8 @@ using Sense = std::vector<uint8_t>;
 TEST(AtaStatusReturn, DescriptorFormatGivesEveryRegister)
 {
     const sim::AtaRetRegs r{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0xE0, 0x40, 0x51, 0};
-    const std::optional<sat::AtaStatusReturn> ret = sat::ParseAtaStatusReturn(sat_test::DescriptorSense(r, true));
+    const std::optional<sat::AtaStatusReturn> ret =
+        sat::ParseAtaStatusReturn(sat_test::DescriptorSense(r, true));
     ASSERT_TRUE(ret);
     EXPECT_TRUE(ret->extend);
     EXPECT_EQ(ret->regs.error, 0x40);
@@ -34,7 +35,8 @@ TEST(AtaStatusReturn, DescriptorFormatGivesEveryRegister)
 TEST(AtaStatusReturn, HobBytesCountOnlyWithTheExtendBit)
 {
     const sim::AtaRetRegs r{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0xA0, 0x00, 0x50, 0};
-    const std::optional<sat::AtaStatusReturn> ret = sat::ParseAtaStatusReturn(sat_test::DescriptorSense(r, false));
+    const std::optional<sat::AtaStatusReturn> ret =
+        sat::ParseAtaStatusReturn(sat_test::DescriptorSense(r, false));
     ASSERT_TRUE(ret);
     EXPECT_FALSE(ret->extend);
     EXPECT_EQ(ret->regs.countHob, 0);
@@ -47,9 +49,9 @@ TEST(AtaStatusReturn, HobBytesCountOnlyWithTheExtendBit)
 TEST(AtaStatusReturn, StatusDescriptorIsFoundAfterOthers)
 {
     // An information descriptor (code 0x00, 10 bytes) comes first.
-    const Sense sense{0x72, 0x0B, 0x00, 0x00, 0, 0, 0, 0x1A,
-                      0x00, 0x0A, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                      0x09, 0x0C, 0x00, 0x04, 0, 0x01, 0, 0x11, 0, 0x22, 0, 0x33, 0xA0, 0x51};
+    const Sense sense{0x72, 0x0B, 0x00, 0x00, 0, 0,    0, 0x1A, 0x00, 0x0A, 0x80, 0,
+                      0,    0,    0,    0,    0, 0,    0, 0,    0x09, 0x0C, 0x00, 0x04,
+                      0,    0x01, 0,    0x11, 0, 0x22, 0, 0x33, 0xA0, 0x51};
     const std::optional<sat::AtaStatusReturn> ret = sat::ParseAtaStatusReturn(sense);
     ASSERT_TRUE(ret);
     EXPECT_EQ(ret->regs.error, 0x04);
@@ -62,8 +64,8 @@ TEST(AtaStatusReturn, StatusDescriptorIsFoundAfterOthers)
 TEST(AtaStatusReturn, FixedFormatGivesTheCurrentRegisters)
 {
     // ABORTED COMMAND for WRITE BUFFER, as Linux's libata builds it.
-    const Sense sense{0xF0, 0x00, 0x0B, 0x04, 0x51, 0xA0, 0x01, 0x0A, 0x00, 0x01, 0x4F, 0xC2, 0x00, 0x00,
-                      0x00, 0x00, 0x00, 0x00};
+    const Sense sense{0xF0, 0x00, 0x0B, 0x04, 0x51, 0xA0, 0x01, 0x0A, 0x00,
+                      0x01, 0x4F, 0xC2, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
     const std::optional<sat::AtaStatusReturn> ret = sat::ParseAtaStatusReturn(sense);
     ASSERT_TRUE(ret);
     EXPECT_EQ(ret->regs.error, 0x04);
@@ -82,7 +84,8 @@ TEST(AtaStatusReturn, FixedFormatGivesTheCurrentRegisters)
 TEST(AtaStatusReturn, FixedFormatFlagsUpperBytesOfExtendedCommands)
 {
     // No valid bit; ATA PASS-THROUGH INFORMATION AVAILABLE says the fields hold registers.
-    const Sense sense{0x70, 0x00, 0x01, 0x00, 0x50, 0xE0, 0x00, 0x0A, 0xE0, 0x10, 0x20, 0x30, 0x00, 0x1D};
+    const Sense sense{0x70, 0x00, 0x01, 0x00, 0x50, 0xE0, 0x00,
+                      0x0A, 0xE0, 0x10, 0x20, 0x30, 0x00, 0x1D};
     const std::optional<sat::AtaStatusReturn> ret = sat::ParseAtaStatusReturn(sense);
     ASSERT_TRUE(ret);
     EXPECT_TRUE(ret->extend);
@@ -96,8 +99,8 @@ TEST(AtaStatusReturn, FixedFormatAtTheOlderKernelsPlaceIsRead)
 {
     // SMART READ LOG 0x9E aborted by QEMU's drive, as Linux 6.1 returns it:
     // registers from byte 8 on, LBA mid and high cut off by the length.
-    const Sense sense{0x70, 0x00, 0x0B, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x04, 0x41, 0xA0, 0x02, 0x00, 0x00,
-                      0x00, 0x00, 0x00, 0x9E};
+    const Sense sense{0x70, 0x00, 0x0B, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x04,
+                      0x41, 0xA0, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x9E};
     const std::optional<sat::AtaStatusReturn> ret = sat::ParseAtaStatusReturn(sense);
     ASSERT_TRUE(ret);
     EXPECT_EQ(ret->regs.error, 0x04);

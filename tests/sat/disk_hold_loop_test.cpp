@@ -85,7 +85,8 @@ protected:
     {
         struct stat info {};
         ASSERT_EQ(stat(m_loop.c_str(), &info), 0);
-        const std::string number = std::to_string(major(info.st_rdev)) + ":" + std::to_string(minor(info.st_rdev));
+        const std::string number =
+            std::to_string(major(info.st_rdev)) + ":" + std::to_string(minor(info.st_rdev));
         const fs::path sys = m_dir->Path("sys");
         const fs::path scsi = sys / "devices/host0/target0:0:0/0:0:0:0";
         const fs::path disk = scsi / "block" / m_name;
@@ -109,10 +110,10 @@ protected:
         const std::string ready = m_dir->Path("ready");
         m_namespacePid = fork();
         if (m_namespacePid == 0) {
-            const std::string script = "mount " + m_loop + " " + m_dir->Path("mnt") + " && touch " + ready +
-                                       " && exec sleep 600";
-            execlp("unshare", "unshare", "--mount", "--propagation", "private", "sh", "-c", script.c_str(),
-                   static_cast<char*>(nullptr));
+            const std::string script = "mount " + m_loop + " " + m_dir->Path("mnt") + " && touch " +
+                                       ready + " && exec sleep 600";
+            execlp("unshare", "unshare", "--mount", "--propagation", "private", "sh", "-c",
+                   script.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         const auto deadline = std::chrono::steady_clock::now() + kNamespaceWait;
@@ -155,7 +156,8 @@ TEST_F(LoopDisk, AMountInAnotherNamespaceIsRefused)
 
     sat::SatOptions options;
     const sat::OpenedDevice refused = sat::OpenDevice(m_loop, options, m_paths);
-    EXPECT_NE(refused.error.find(m_loop + ": in use: the kernel reports the disk held"), std::string::npos)
+    EXPECT_NE(refused.error.find(m_loop + ": in use: the kernel reports the disk held"),
+              std::string::npos)
         << refused.error;
 
     options.allowMounted = true;
@@ -167,16 +169,19 @@ TEST_F(LoopDisk, AMountInAnotherNamespaceIsRefused)
 TEST_F(LoopDisk, AStackedDeviceIsRefusedNamingTheDiskBelow)
 {
     if (!fs::exists("/dev/mapper/control") || Shell("command -v dmsetup") != 0) {
-        GTEST_SKIP() << "the kernel has no device-mapper driver here (no /dev/mapper/control) or dmsetup is missing";
+        GTEST_SKIP() << "the kernel has no device-mapper driver here (no /dev/mapper/control) or "
+                        "dmsetup is missing";
     }
     const std::string name = "hdvx-test-" + std::to_string(getpid());
     const std::string sectors = ShellOutput("blockdev --getsz " + m_loop);
-    ASSERT_EQ(Shell("dmsetup create " + name + " --table '0 " + sectors + " linear " + m_loop + " 0'"), 0);
+    ASSERT_EQ(Shell("dmsetup create " + name + " --table '0 " + sectors + " linear " + m_loop + " 0'"),
+              0);
     struct stat info {};
     const std::string node = "/dev/mapper/" + name;
     const bool found = stat(node.c_str(), &info) == 0;
     const sat::DiskIdentity identity = sat::IdentifyDisk(
-        sat::DeviceNode{node, sat::NodeKind::kBlock, major(info.st_rdev), minor(info.st_rdev)}, sat::SystemPaths{});
+        sat::DeviceNode{node, sat::NodeKind::kBlock, major(info.st_rdev), minor(info.st_rdev)},
+        sat::SystemPaths{});
     const bool busy = sat::HoldDisk(m_name, m_paths).busy;
     Shell("dmsetup remove " + name);
     ASSERT_TRUE(found);

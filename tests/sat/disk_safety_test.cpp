@@ -27,7 +27,8 @@ protected:
         // A directory of its own, so that runs side by side (two builds, two
         // checkouts) never build their trees in the same place.
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::string pattern = (fs::path(::testing::TempDir()) / ("sat_sys_" + test + "_XXXXXX")).string();
+        std::string pattern =
+            (fs::path(::testing::TempDir()) / ("sat_sys_" + test + "_XXXXXX")).string();
         if (mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("cannot make a directory from " + pattern);
         }
@@ -55,7 +56,8 @@ protected:
         fs::create_directory_symlink(disk / "sdzz1", root / "sys/dev/block/8:1");
         fs::create_directory_symlink(scsi / "scsi_generic/sg9", root / "sys/dev/char/21:9");
         fs::create_directory_symlink(lonely / "scsi_generic/sg8", root / "sys/dev/char/21:8");
-        fs::create_directory_symlink(root / "sys/devices/virtual/misc/hdvxtest", root / "sys/dev/char/10:1");
+        fs::create_directory_symlink(root / "sys/devices/virtual/misc/hdvxtest",
+                                     root / "sys/dev/char/10:1");
         fs::create_directory_symlink(disk, root / "sys/block/sdzz");
         // Device mapper over a partition of the disk, and over that; a loop disk.
         const fs::path virtualBlock = root / "sys/devices/virtual/block";
@@ -70,7 +72,8 @@ protected:
         paths.sysRoot = (root / "sys").string();
         paths.mounts = (root / "mounts").string();
         paths.swaps = (root / "swaps").string();
-        Write(paths.mounts, "proc /proc proc rw 0 0\n/dev/sdzy1 / ext4 rw 0 0\n/dev/sdzz10 /other ext4 rw 0 0\n");
+        Write(paths.mounts,
+              "proc /proc proc rw 0 0\n/dev/sdzy1 / ext4 rw 0 0\n/dev/sdzz10 /other ext4 rw 0 0\n");
         Write(paths.swaps, "Filename\t\t\t\tType\t\tSize\t\tUsed\t\tPriority\n");
     }
 
@@ -114,12 +117,15 @@ TEST_F(FakeSystem, OtherNodesAreRefusedWithTheReason)
         sat::DeviceNode node;
         const char* says;
     } cases[] = {
-        {"partition", Node("/dev/sdzz1", sat::NodeKind::kBlock, 8, 1), "/dev/sdzz1: is a partition, not a whole disk; give the disk itself (/dev/sdzz)"},
-        {"other character device", Node("/dev/hdvxtest", sat::NodeKind::kCharacter, 10, 1), "neither a disk's block device nor a SCSI generic (sg) node"},
+        {"partition", Node("/dev/sdzz1", sat::NodeKind::kBlock, 8, 1),
+         "/dev/sdzz1: is a partition, not a whole disk; give the disk itself (/dev/sdzz)"},
+        {"other character device", Node("/dev/hdvxtest", sat::NodeKind::kCharacter, 10, 1),
+         "neither a disk's block device nor a SCSI generic (sg) node"},
         {"regular file", Node("/tmp/disk.img", sat::NodeKind::kOther, 0, 0), "is not a device"},
         {"unknown block device", Node("/dev/sdq", sat::NodeKind::kBlock, 65, 0), "does not list"},
         {"device mapper on a partition", Node("/dev/dm-0", sat::NodeKind::kBlock, 254, 0),
-         "/dev/dm-0: is not a disk with a SCSI device behind it but a device stacked on /dev/sdzz; give a whole disk"},
+         "/dev/dm-0: is not a disk with a SCSI device behind it but a device stacked on /dev/sdzz; give "
+         "a whole disk"},
         {"device mapper on device mapper", Node("/dev/dm-1", sat::NodeKind::kBlock, 254, 1),
          "/dev/dm-1: is not a disk with a SCSI device behind it but a device stacked on /dev/sdzz;"},
         {"loop disk", Node("/dev/loop3", sat::NodeKind::kBlock, 7, 3),
@@ -135,7 +141,8 @@ TEST_F(FakeSystem, OtherNodesAreRefusedWithTheReason)
 
 TEST_F(FakeSystem, MountsAndSwapOnTheDiskOrItsPartitionsAreFound)
 {
-    EXPECT_EQ(sat::DiskAndPartitions("sdzz", paths), (std::vector<std::string>{"sdzz", "sdzz1", "sdzz2"}));
+    EXPECT_EQ(sat::DiskAndPartitions("sdzz", paths),
+              (std::vector<std::string>{"sdzz", "sdzz1", "sdzz2"}));
     EXPECT_TRUE(sat::FindMountedUses("sdzz", paths).empty());
 
     Write(paths.mounts, "/dev/sdzy1 / ext4 rw 0 0\n/dev/sdzz1 /mnt/my\\040data ext4 rw 0 0\n");
@@ -145,7 +152,8 @@ TEST_F(FakeSystem, MountsAndSwapOnTheDiskOrItsPartitionsAreFound)
 
     Write(paths.mounts, "/dev/sdzz /media/whole vfat rw 0 0\n");
     Write(paths.swaps, "Filename Type Size Used Priority\n");
-    EXPECT_EQ(sat::FindMountedUses("sdzz", paths), (std::vector<std::string>{"/dev/sdzz on /media/whole"}));
+    EXPECT_EQ(sat::FindMountedUses("sdzz", paths),
+              (std::vector<std::string>{"/dev/sdzz on /media/whole"}));
 }
 
 TEST_F(FakeSystem, HoldersOfTheDiskOrItsPartitionsAreFound)
@@ -153,7 +161,8 @@ TEST_F(FakeSystem, HoldersOfTheDiskOrItsPartitionsAreFound)
     EXPECT_TRUE(sat::FindHolders("sdzz", paths).empty());
     fs::create_directories(disk / "sdzz2/holders/dm-7");
     fs::create_directories(disk / "holders/md127");
-    EXPECT_EQ(sat::FindHolders("sdzz", paths), (std::vector<std::string>{"sdzz in md127", "sdzz2 in dm-7"}));
+    EXPECT_EQ(sat::FindHolders("sdzz", paths),
+              (std::vector<std::string>{"sdzz in md127", "sdzz2 in dm-7"}));
 }
 
 TEST_F(FakeSystem, UseBySystemIsRefusedUnlessTheRiskIsAccepted)
@@ -162,7 +171,8 @@ TEST_F(FakeSystem, UseBySystemIsRefusedUnlessTheRiskIsAccepted)
     fs::create_directories(disk / "sdzz2/holders/md0");
     sat::SatOptions options;
     std::string refusal = sat::SafetyRefusal("/dev/sg9", "sdzz", options, paths);
-    EXPECT_NE(refusal.find("/dev/sg9: in use by this system (/dev/sdzz1 on /data)"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("/dev/sg9: in use by this system (/dev/sdzz1 on /data)"), std::string::npos)
+        << refusal;
     EXPECT_NE(refusal.find("--allow-writes-to-mounted-disk"), std::string::npos);
 
     options.allowMounted = true;
@@ -181,7 +191,8 @@ TEST_F(FakeSystem, ADiskHeldElsewhereIsRefusedUnlessTheRiskIsAccepted)
     sat::SatOptions options;
     EXPECT_EQ(sat::SafetyRefusal("/dev/sdzz", "sdzz", options, paths), "");
     const std::string refusal = sat::SafetyRefusal("/dev/sdzz", "sdzz", options, paths, true);
-    EXPECT_NE(refusal.find("/dev/sdzz: in use: the kernel reports the disk held"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("/dev/sdzz: in use: the kernel reports the disk held"), std::string::npos)
+        << refusal;
     EXPECT_NE(refusal.find("--allow-writes-to-mounted-disk"), std::string::npos) << refusal;
 
     options.allowMember = true;
@@ -202,7 +213,8 @@ TEST(OpenedNode, OnlyTheCheckedKindAndNumberCount)
     const unsigned nullMinor = minor(info.st_rdev);
     EXPECT_TRUE(sat::IsCheckedNode(fd, {"/dev/null", sat::NodeKind::kCharacter, nullMajor, nullMinor}));
     EXPECT_FALSE(sat::IsCheckedNode(fd, {"/dev/null", sat::NodeKind::kBlock, nullMajor, nullMinor}));
-    EXPECT_FALSE(sat::IsCheckedNode(fd, {"/dev/null", sat::NodeKind::kCharacter, nullMajor, nullMinor + 1}));
+    EXPECT_FALSE(
+        sat::IsCheckedNode(fd, {"/dev/null", sat::NodeKind::kCharacter, nullMajor, nullMinor + 1}));
     close(fd);
 
     const support::TempDir dir("hdvx-opened-node");

@@ -6,14 +6,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "machines/sim/ata_task_file.h"
 #include "machines/sat/pass_through_transport.h"
+#include "machines/sim/ata_task_file.h"
 
 namespace sat_test {
 
 class FakeTransport : public sat::PassThroughTransport {
 public:
-    sat::PassThroughReply Execute(const sat::PassThroughRequest& request, std::vector<uint8_t>& data) override
+    sat::PassThroughReply Execute(const sat::PassThroughRequest& request,
+                                  std::vector<uint8_t>& data) override
     {
         requests.push_back(request);
         sent.push_back(data);
@@ -34,9 +35,28 @@ public:
 inline std::vector<uint8_t> DescriptorSense(const sim::AtaRetRegs& r, bool extend, uint8_t key = 0x01,
                                             uint8_t asc = 0x00, uint8_t ascq = 0x1D)
 {
-    return {0x72, key, asc, ascq, 0, 0, 0, 0x0E,
-            0x09, 0x0C, static_cast<uint8_t>(extend ? 1 : 0), r.error, r.countHob, r.count, r.lbaLowHob,
-            r.lbaLow, r.lbaMidHob, r.lbaMid, r.lbaHighHob, r.lbaHigh, r.device, r.status};
+    return {0x72,
+            key,
+            asc,
+            ascq,
+            0,
+            0,
+            0,
+            0x0E,
+            0x09,
+            0x0C,
+            static_cast<uint8_t>(extend ? 1 : 0),
+            r.error,
+            r.countHob,
+            r.count,
+            r.lbaLowHob,
+            r.lbaLow,
+            r.lbaMidHob,
+            r.lbaMid,
+            r.lbaHighHob,
+            r.lbaHigh,
+            r.device,
+            r.status};
 }
 
 inline sat::PassThroughReply CheckCondition(std::vector<uint8_t> sense)

@@ -20,18 +20,20 @@ sat::SatOptionsParse Parse(std::vector<const char*> args)
 
 TEST(SatOptions, DevicesInOrderRiskOptionsAndHdvxArguments)
 {
-    const sat::SatOptionsParse parse =
-        Parse({"/dev/sdb", "--allow-writes-to-mounted-disk", "/dev/sg3", "--", "S", "--allow-writes-to-raid-or-lvm-member"});
+    const sat::SatOptionsParse parse = Parse({"/dev/sdb", "--allow-writes-to-mounted-disk", "/dev/sg3",
+                                              "--", "S", "--allow-writes-to-raid-or-lvm-member"});
     ASSERT_EQ(parse.error, "");
     EXPECT_EQ(parse.options.devices, (std::vector<std::string>{"/dev/sdb", "/dev/sg3"}));
     EXPECT_TRUE(parse.options.allowMounted);
     EXPECT_FALSE(parse.options.allowMember);
-    EXPECT_EQ(parse.options.hdvxArguments, (std::vector<std::string>{"S", "--allow-writes-to-raid-or-lvm-member"}));
+    EXPECT_EQ(parse.options.hdvxArguments,
+              (std::vector<std::string>{"S", "--allow-writes-to-raid-or-lvm-member"}));
 }
 
 TEST(SatOptions, ReportFileAndQuietAmongTheDevices)
 {
-    const sat::SatOptionsParse parse = Parse({"--report", "r.json", "/dev/sg0", "--quiet", "/dev/sg1", "--", "S"});
+    const sat::SatOptionsParse parse =
+        Parse({"--report", "r.json", "/dev/sg0", "--quiet", "/dev/sg1", "--", "S"});
     ASSERT_EQ(parse.error, "");
     EXPECT_EQ(parse.options.reportFile, "r.json");
     EXPECT_TRUE(parse.options.quiet);
@@ -77,8 +79,8 @@ TEST(SatOptions, UsageErrors)
 // the PIO Setup frame's status, DRQ still set, every byte delivered.
 const std::vector<uint8_t> kPiixIdentifySense =
     sat_test::DescriptorSense({0, 1, 0, 1, 0, 0, 0, 0, 0xA0, 0x00, 0x50, 0}, false);
-const std::vector<uint8_t> kAhciIdentifySense{0x70, 0, 0x0B, 0, 0, 0, 0, 0x0A, 0x00, 0x58,
-                                              0xA0, 0x01, 0x47, 0x00, 0, 0, 0x00, 0x01};
+const std::vector<uint8_t> kAhciIdentifySense{0x70, 0,    0x0B, 0,    0,    0, 0, 0x0A, 0x00,
+                                              0x58, 0xA0, 0x01, 0x47, 0x00, 0, 0, 0x00, 0x01};
 
 TEST(ProbeIdentify, AnAtaDriveAnswersWithItsBlockOnEitherController)
 {
@@ -115,17 +117,21 @@ TEST(ProbeIdentify, OtherAnswersAreNoAtaDriveOrNoPermissionAndSayWhatCameBack)
         {"ATAPI device", sat_test::CheckCondition(kPiixIdentifySense), 0x85, sat::ProbeResult::kNotAta,
          "the identification of an ATAPI device"},
         {"drive aborts", sat_test::CheckCondition(aborted), 0x00, sat::ProbeResult::kNotAta,
-         "SCSI status 0x02, sense key 0x0B, ASC/ASCQ 0x00/0x00, ATA status 0x51, error 0x04, residual 0 of 512 bytes"},
-        {"SCSI device: invalid opcode", sat_test::CheckCondition(invalid), 0x00, sat::ProbeResult::kNotAta,
-         "SCSI status 0x02, sense key 0x05, ASC/ASCQ 0x20/0x00, no ATA registers, residual 0 of 512 bytes"},
+         "SCSI status 0x02, sense key 0x0B, ASC/ASCQ 0x00/0x00, ATA status 0x51, error 0x04, residual 0 "
+         "of 512 bytes"},
+        {"SCSI device: invalid opcode", sat_test::CheckCondition(invalid), 0x00,
+         sat::ProbeResult::kNotAta,
+         "SCSI status 0x02, sense key 0x05, ASC/ASCQ 0x20/0x00, no ATA registers, residual 0 of 512 "
+         "bytes"},
         {"DRQ set and no data", drqShort, 0x00, sat::ProbeResult::kNotAta,
-         "SCSI status 0x02, sense key 0x0B, ASC/ASCQ 0x47/0x00, ATA status 0x58, error 0x00, residual 512 of 512 bytes"},
+         "SCSI status 0x02, sense key 0x0B, ASC/ASCQ 0x47/0x00, ATA status 0x58, error 0x00, residual "
+         "512 of 512 bytes"},
         {"DRQ set after a transport error", hostError, 0x00, sat::ProbeResult::kNotAta,
          "SCSI status 0x02, host status 0x07, sense key 0x0B"},
-        {"no SG_IO on this node", sat::PassThroughReply{ENOTTY, 0, 0, 0, 0, {}}, 0x00, sat::ProbeResult::kNotAta,
-         "the SG_IO call failed: "},
-        {"no right to send it", sat::PassThroughReply{EPERM, 0, 0, 0, 0, {}}, 0x00, sat::ProbeResult::kNoPermission,
-         ""},
+        {"no SG_IO on this node", sat::PassThroughReply{ENOTTY, 0, 0, 0, 0, {}}, 0x00,
+         sat::ProbeResult::kNotAta, "the SG_IO call failed: "},
+        {"no right to send it", sat::PassThroughReply{EPERM, 0, 0, 0, 0, {}}, 0x00,
+         sat::ProbeResult::kNoPermission, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -50,7 +50,8 @@ TEST(PassThroughReply, RefusalsReadAsAbortedWithTheWrittenRegisters)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const sat::PassThroughOutcome outcome = sat::InterpretReply(CommandOf(kWriteBuffer), 512, c.reply);
+        const sat::PassThroughOutcome outcome =
+            sat::InterpretReply(CommandOf(kWriteBuffer), 512, c.reply);
         EXPECT_FALSE(outcome.completion.hangs);
         EXPECT_EQ(outcome.completion.regs.status, 0x51);
         EXPECT_EQ(outcome.completion.regs.error, 0x04);
@@ -70,7 +71,8 @@ TEST(PassThroughReply, TimeoutsLeaveTheDriveBusy)
     } cases[] = {
         {"host timed out", Reply(0, 0x00, 0x03, 0)},
         {"driver timed out", Reply(0, 0x00, 0x00, 0x06)},
-        {"registers still show BSY", sat_test::CheckCondition(sat_test::DescriptorSense(busy, false, 0x0B, 0, 0))},
+        {"registers still show BSY",
+         sat_test::CheckCondition(sat_test::DescriptorSense(busy, false, 0x0B, 0, 0))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,7 +106,8 @@ TEST(PassThroughReply, ReturnedRegistersAreTheTaskFile)
 TEST(PassThroughReply, FixedFormatUpperBytesComeFromTheCommand)
 {
     // Error at LBA ...89B0 of the command's range; only "upper bytes non-zero" comes back.
-    const std::vector<uint8_t> sense{0xF0, 0, 0x03, 0x40, 0x51, 0xE0, 0x0B, 0x0A, 0xA0, 0xB0, 0x89, 0x23, 0x11, 0x04};
+    const std::vector<uint8_t> sense{0xF0, 0,    0x03, 0x40, 0x51, 0xE0, 0x0B,
+                                     0x0A, 0xA0, 0xB0, 0x89, 0x23, 0x11, 0x04};
     const sim::AtaCompletion completion =
         sat::InterpretReply(CommandOf(kVerifyExt), 0, sat_test::CheckCondition(sense)).completion;
     EXPECT_EQ(completion.regs.lbaLow, 0xB0);
@@ -118,8 +121,8 @@ TEST(PassThroughReply, RegistersCutOffByTheSenseKeepWhatWasWritten)
 {
     // SMART READ LOG aborted, in Linux 6.1's fixed-format sense.
     const sim::AtaCmdRegs readLog{0, 0xD5, 0, 2, 0, 0x9E, 0, 0x4F, 0, 0xC2, 0x00, 0xB0, 0};
-    const std::vector<uint8_t> sense{0x70, 0x00, 0x0B, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x04, 0x41, 0xA0, 0x02,
-                                     0x00, 0x00, 0x00, 0x00, 0x00, 0x9E};
+    const std::vector<uint8_t> sense{0x70, 0x00, 0x0B, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x04,
+                                     0x41, 0xA0, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x9E};
     const sat::PassThroughOutcome outcome =
         sat::InterpretReply(CommandOf(readLog), 1024, sat_test::CheckCondition(sense));
     EXPECT_EQ(outcome.completion.regs.status, 0x41);
@@ -144,7 +147,8 @@ TEST(PassThroughReply, DataCountsOnlyWhenTheCommandSucceeded)
     shortRead.residual = 512;
     EXPECT_EQ(sat::InterpretReply(CommandOf(readTwo), 1024, shortRead).dataBytes, 512u);
 
-    sat::PassThroughReply failed = sat_test::CheckCondition(sat_test::DescriptorSense(bad, false, 0x03, 0x11, 0x04));
+    sat::PassThroughReply failed =
+        sat_test::CheckCondition(sat_test::DescriptorSense(bad, false, 0x03, 0x11, 0x04));
     EXPECT_EQ(sat::InterpretReply(CommandOf(readTwo), 1024, failed).dataBytes, 0u);
 }
 
@@ -163,7 +167,8 @@ TEST(PassThroughReply, DrqLeftSetAfterTheLastBlockIsKept)
 {
     const sim::AtaRetRegs drq{0, 0, 0, 1, 0, 0, 0, 0, 0xA0, 0x00, 0x58, 0};
     const sim::AtaCompletion completion =
-        sat::InterpretReply(CommandOf(kWriteBuffer), 512, sat_test::CheckCondition(sat_test::DescriptorSense(drq, false)))
+        sat::InterpretReply(CommandOf(kWriteBuffer), 512,
+                            sat_test::CheckCondition(sat_test::DescriptorSense(drq, false)))
             .completion;
     EXPECT_TRUE(completion.drqAfterLastBlock);
 }

@@ -69,7 +69,8 @@ TEST(SatBoard, PlacesFollowTheDeviceOrder)
     const struct {
         std::size_t position;
         int controller, channel, slot;
-    } cases[] = {{0, 0, 0, 0}, {1, 0, 0, 1}, {2, 0, 1, 0}, {3, 0, 1, 1}, {4, 1, 0, 0}, {7, 1, 1, 1}, {15, 3, 1, 1}};
+    } cases[] = {{0, 0, 0, 0}, {1, 0, 0, 1}, {2, 0, 1, 0}, {3, 0, 1, 1},
+                 {4, 1, 0, 0}, {7, 1, 1, 1}, {15, 3, 1, 1}};
     for (const auto& c : cases) {
         const sim::DrivePlace place = sat::SatPlace(c.position);
         EXPECT_EQ(place.controller, c.controller) << c.position;

@@ -84,8 +84,8 @@ TEST_F(Channel, IdentifyComesThroughTheDataPort)
 // residual the same status leaves DRQ set, as a drive that broke off would.
 TEST_F(Channel, DataInMovedInFullEndsCleanWhateverStatusTheTranslationLeft)
 {
-    const std::vector<uint8_t> ahciSense{0x70, 0, 0x0B, 0, 0, 0, 0, 0x0A, 0x00, kStatusDrq,
-                                         0xA0, 0x01, 0x47, 0x00, 0, 0, 0x00, 0x01};
+    const std::vector<uint8_t> ahciSense{0x70,       0,    0x0B, 0,    0,    0, 0, 0x0A, 0x00,
+                                         kStatusDrq, 0xA0, 0x01, 0x47, 0x00, 0, 0, 0x00, 0x01};
     AttachAt(0);
     transport.dataIn.assign(512, 0x5A);
     transport.reply = sat_test::CheckCondition(ahciSense);
@@ -139,7 +139,8 @@ TEST_F(Channel, ReturnedHobBytesReadBackThroughDeviceControl)
     AttachAt(0);
     Returns({0x00, 0x00, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xE0, 0x40, kStatusAbort, 0}, true);
     channel.WriteCommandBlock(ata::kRegDevice, 0xE0);
-    for (uint16_t reg : {ata::kRegFeatureError, ata::kRegCount, ata::kRegLbaLow, ata::kRegLbaMid, ata::kRegLbaHigh}) {
+    for (uint16_t reg :
+         {ata::kRegFeatureError, ata::kRegCount, ata::kRegLbaLow, ata::kRegLbaMid, ata::kRegLbaHigh}) {
         channel.WriteCommandBlock(reg, 0x01);
         channel.WriteCommandBlock(reg, 0x02);
     }

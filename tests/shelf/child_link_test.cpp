@@ -22,16 +22,17 @@ shelf::ChildLinkParse Take(std::vector<std::string> words)
 
 TEST(ChildLink, TakesTheFeedOptionBeforeTheHdvxPartOnly)
 {
-    const shelf::ChildLinkParse parse = Take({"hdvx-sim", "--machine", "clean", "--screen-feed", "3", "--", "S",
-                                              "--screen-feed"});
+    const shelf::ChildLinkParse parse =
+        Take({"hdvx-sim", "--machine", "clean", "--screen-feed", "3", "--", "S", "--screen-feed"});
     EXPECT_EQ(parse.error, "");
     EXPECT_EQ(parse.feedFd, 3);
-    EXPECT_EQ(parse.arguments, (std::vector<std::string>{"hdvx-sim", "--machine", "clean", "--", "S", "--screen-feed"}));
+    EXPECT_EQ(parse.arguments,
+              (std::vector<std::string>{"hdvx-sim", "--machine", "clean", "--", "S", "--screen-feed"}));
 
     EXPECT_EQ(Take({"hdvx-sim", "--", "S"}).feedFd, std::nullopt);
-    for (const std::vector<std::string>& bad :
-         {std::vector<std::string>{"hdvx-sim", "--screen-feed"}, {"hdvx-sim", "--screen-feed", "x3"},
-          {"hdvx-sim", "--screen-feed", "-1"}}) {
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"hdvx-sim", "--screen-feed"},
+                                                {"hdvx-sim", "--screen-feed", "x3"},
+                                                {"hdvx-sim", "--screen-feed", "-1"}}) {
         EXPECT_NE(Take(bad).error, "") << bad.back();
     }
 }
@@ -68,7 +69,8 @@ TEST_F(StopKeys, TheFeedIsItsOwnUntilAStopThenF10AndEnterInTurn)
 
     shelf::SetStopRequested(true);
     EXPECT_TRUE(keys.await());
-    const std::vector<uint16_t> expected = {keys::kWordF10, keys::kWordEnter, keys::kWordF10, keys::kWordEnter};
+    const std::vector<uint16_t> expected = {keys::kWordF10, keys::kWordEnter, keys::kWordF10,
+                                            keys::kWordEnter};
     for (const uint16_t key : expected) {
         EXPECT_EQ(keys.peek(), key);
         EXPECT_EQ(keys.peek(), key) << "a look does not take the key";

@@ -26,10 +26,12 @@ class ExitVerdict : public ::testing::TestWithParam<ExitCase> {};
 TEST_P(ExitVerdict, StatusAndCodeDigits)
 {
     const ExitCase& c = GetParam();
-    const shelf::ChildVerdict verdict = JudgeChildEnd(ChildEnd{true, c.exitCode, 0}, c.lastTest, c.comprehensiveRun, false);
+    const shelf::ChildVerdict verdict =
+        JudgeChildEnd(ChildEnd{true, c.exitCode, 0}, c.lastTest, c.comprehensiveRun, false);
     EXPECT_EQ(verdict.status, c.status);
     EXPECT_EQ(verdict.code, c.code);
-    EXPECT_EQ(verdict.detail.substr(0, 5 + std::to_string(c.exitCode).size()), "exit " + std::to_string(c.exitCode));
+    EXPECT_EQ(verdict.detail.substr(0, 5 + std::to_string(c.exitCode).size()),
+              "exit " + std::to_string(c.exitCode));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,11 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SignalVerdict, ACrashNamesItsSignalAndAKillAfterAStopIsAStop)
 {
-    const shelf::ChildVerdict crash = JudgeChildEnd(ChildEnd{false, 0, 11}, TestKind::kQuick, false, false);
+    const shelf::ChildVerdict crash =
+        JudgeChildEnd(ChildEnd{false, 0, 11}, TestKind::kQuick, false, false);
     EXPECT_EQ(crash.status, DriveStatus::kCrashed);
     EXPECT_NE(crash.detail.find("signal 11 (SIGSEGV)"), std::string::npos) << crash.detail;
 
-    const shelf::ChildVerdict killed = JudgeChildEnd(ChildEnd{false, 0, 9}, TestKind::kQuick, false, true);
+    const shelf::ChildVerdict killed =
+        JudgeChildEnd(ChildEnd{false, 0, 9}, TestKind::kQuick, false, true);
     EXPECT_EQ(killed.status, DriveStatus::kStopped);
     EXPECT_NE(killed.detail.find("SIGKILL"), std::string::npos) << killed.detail;
 }

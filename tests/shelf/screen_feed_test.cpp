@@ -33,7 +33,8 @@ protected:
 
     bool LastSentIs(const ScreenFrame& frame) const
     {
-        return !m_sent.empty() && m_sent.back() == std::vector<uint8_t>(frame.cells, frame.cells + sizeof frame.cells);
+        return !m_sent.empty() &&
+               m_sent.back() == std::vector<uint8_t>(frame.cells, frame.cells + sizeof frame.cells);
     }
 
     TimePoint m_now{std::chrono::seconds(1000)};

@@ -63,16 +63,16 @@ INSTANTIATE_TEST_SUITE_P(
     Phases, PhaseOnScreen,
     ::testing::Values(
         // The SMART checks paint no share of the bar.
-        PhaseCase{"PreSmart", "QUICK TEST", 12, "Pre-SMART Check", 19, 15, 0, TestKind::kQuick, "Pre-SMART Check",
-                  std::nullopt},
+        PhaseCase{"PreSmart", "QUICK TEST", 12, "Pre-SMART Check", 19, 15, 0, TestKind::kQuick,
+                  "Pre-SMART Check", std::nullopt},
         // Buffer test done (15-24), three of the outer scan's ten cells.
-        PhaseCase{"OuterScan", "QUICK TEST", 14, "Media Scan for Outer Area (LBA first 150MB)", 19, 25, 3,
-                  TestKind::kQuick, "Outer Area Scan", 30},
-        PhaseCase{"InnerScanDone", "QUICK TEST", 15, "Media Scan for Inner Area (LBA last 50MB)", 19, 35, 10,
-                  TestKind::kQuick, "Inner Area Scan", 100},
+        PhaseCase{"OuterScan", "QUICK TEST", 14, "Media Scan for Outer Area (LBA first 150MB)", 19, 25,
+                  3, TestKind::kQuick, "Outer Area Scan", 30},
+        PhaseCase{"InnerScanDone", "QUICK TEST", 15, "Media Scan for Inner Area (LBA last 50MB)", 19, 35,
+                  10, TestKind::kQuick, "Inner Area Scan", 100},
         // The seek half and the read half: twenty cells from column 45.
-        PhaseCase{"SeekAndRead", "QUICK TEST", 16, "Fundamental Seek Test (Random Seek and Random Read)", 19, 45,
-                  15, TestKind::kQuick, "Seek and Read", 75},
+        PhaseCase{"SeekAndRead", "QUICK TEST", 16, "Fundamental Seek Test (Random Seek and Random Read)",
+                  19, 45, 15, TestKind::kQuick, "Seek and Read", 75},
         PhaseCase{"AllArea", "COMPREHENSIVE TEST", 14, "Media Scan for All Area", 18, 15, 21,
                   TestKind::kComprehensive, "All Area Scan", 42},
         PhaseCase{"ComprehensivePostSmart", "COMPREHENSIVE TEST", 15, "Post-SMART Check", 18, 15, 50,

@@ -21,14 +21,15 @@ ShelfParse Parse(std::vector<std::string> words, bool allowAll = true)
 
 TEST(ShelfCommand, ItemsOptionsAndTheHdvxPart)
 {
-    const ShelfParse parse = Parse({"--report", "all.json", "--allow-writes-to-mounted-disk", "--each", "/dev/sda",
-                                    "/dev/disk/by-id/ata-X", "--jobs=2", "--", "S", "C"});
+    const ShelfParse parse = Parse({"--report", "all.json", "--allow-writes-to-mounted-disk", "--each",
+                                    "/dev/sda", "/dev/disk/by-id/ata-X", "--jobs=2", "--", "S", "C"});
     ASSERT_EQ(parse.error, "");
     ASSERT_TRUE(parse.command);
     EXPECT_EQ(parse.command->items, (std::vector<std::string>{"/dev/sda", "/dev/disk/by-id/ata-X"}));
     EXPECT_EQ(parse.command->reportFile, "all.json");
     EXPECT_EQ(parse.command->jobs, 2u);
-    EXPECT_EQ(parse.command->launcherOptions, (std::vector<std::string>{"--allow-writes-to-mounted-disk"}));
+    EXPECT_EQ(parse.command->launcherOptions,
+              (std::vector<std::string>{"--allow-writes-to-mounted-disk"}));
     EXPECT_EQ(parse.command->hdvxArguments, (std::vector<std::string>{"S", "C"}));
     EXPECT_TRUE(shelf::AsksComprehensive(parse.command->hdvxArguments));
 }
@@ -64,14 +65,14 @@ TEST(ShelfCommand, MistakesNameTheOption)
 
 TEST(ShelfCommand, OnlyTheAutomaticModeRunsOnAShelf)
 {
-    for (std::vector<std::string> good :
-         {std::vector<std::string>{"S"}, {"s", "q"}, {"S", "C"}}) {
+    for (std::vector<std::string> good : {std::vector<std::string>{"S"}, {"s", "q"}, {"S", "C"}}) {
         EXPECT_EQ(shelf::AutomaticModeError(good), "") << good[0];
     }
     std::vector<std::string> none;
     EXPECT_EQ(shelf::AutomaticModeError(none), "");
     EXPECT_EQ(none, std::vector<std::string>{"S"});
-    for (std::vector<std::string> bad : {std::vector<std::string>{"Q"}, {"S", "X"}, {"SC"}, {"S", "C", "C"}}) {
+    for (std::vector<std::string> bad :
+         {std::vector<std::string>{"Q"}, {"S", "X"}, {"SC"}, {"S", "C", "C"}}) {
         EXPECT_NE(shelf::AutomaticModeError(bad), "") << bad[0];
     }
     EXPECT_FALSE(shelf::AsksComprehensive({"S", "Q"}));

@@ -39,8 +39,8 @@ TEST(ShelfTable, ARunningRowShowsTestPhaseProgressAndTime)
     const shelf::TableText table = shelf::FormatTable({row}, 200, kStart + 3725s);
     ASSERT_EQ(table.rows.size(), 1u);
     const std::string& line = table.rows[0];
-    for (const char* part : {"ata-KORVANE_KD50080AT_KV0A1B2C3D", "KORVANE KD50080AT", "KV0A1B2C3D", "COMP",
-                             "All Area Scan", "42%", "1:02:05", "running"}) {
+    for (const char* part : {"ata-KORVANE_KD50080AT_KV0A1B2C3D", "KORVANE KD50080AT", "KV0A1B2C3D",
+                             "COMP", "All Area Scan", "42%", "1:02:05", "running"}) {
         EXPECT_NE(line.find(part), std::string::npos) << part << " in " << line;
     }
     // Every column starts under its title.
@@ -77,7 +77,8 @@ TEST(ShelfTable, BytesFromDrivesAndUsersReachNoTerminalRaw)
     EXPECT_EQ(table.rows[0].find('\x07'), std::string::npos);
     EXPECT_NE(table.rows[0].find("evil?]0;x?name"), std::string::npos);
     // Code page 437: 0x1B is the left arrow, 0x01 the smiling face.
-    EXPECT_NE(table.rows[0].find("KORVANE \xE2\x86\x90[2J\xE2\x98\xBA"), std::string::npos) << table.rows[0];
+    EXPECT_NE(table.rows[0].find("KORVANE \xE2\x86\x90[2J\xE2\x98\xBA"), std::string::npos)
+        << table.rows[0];
 }
 
 TEST(ShelfTable, SummaryAndLines)
@@ -86,8 +87,8 @@ TEST(ShelfTable, SummaryAndLines)
     failed.code = "A10152";
     failed.ended = kStart + 83s;
     EXPECT_EQ(shelf::EndLine(failed, kStart + 100s), "sdb: FAIL A10152 after 1:23");
-    EXPECT_EQ(shelf::StatusSummary({Row("a", DriveStatus::kRunning), failed, Row("c", DriveStatus::kPassed),
-                                    Row("d", DriveStatus::kPassed)}),
+    EXPECT_EQ(shelf::StatusSummary({Row("a", DriveStatus::kRunning), failed,
+                                    Row("c", DriveStatus::kPassed), Row("d", DriveStatus::kPassed)}),
               "4 drives: 1 running, 2 PASS, 1 FAIL");
 }
 
@@ -111,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
     Statuses, ExitStatusRule,
     ::testing::Values(StatusCase{{DriveStatus::kPassed, DriveStatus::kPassed}, 0},
                       StatusCase{{DriveStatus::kPassed, DriveStatus::kFailed}, 1},
-                      StatusCase{{DriveStatus::kFailed, DriveStatus::kNotTested, DriveStatus::kCrashed}, 1},
+                      StatusCase{{DriveStatus::kFailed, DriveStatus::kNotTested, DriveStatus::kCrashed},
+                                 1},
                       StatusCase{{DriveStatus::kPassed, DriveStatus::kNotTested}, 3},
                       StatusCase{{DriveStatus::kPassed, DriveStatus::kStopped}, 3},
                       StatusCase{{DriveStatus::kCrashed}, 3}));

@@ -26,8 +26,8 @@ constexpr uint64_t kStartMicros = 12570ull * kMicrosPerDay + 36000ull * 1000000;
 // 91,543), back to the start, either side of midnight (50,400 s later),
 // back before midnight, a whole day on.
 const std::vector<uint64_t> kReadTimes = {
-    0,           10,          36615,       36616,       36617,       36618,       91542,       91543,
-    0,           50399999998, 50399999999, 50400000000, 50400036617, 50399999999, 86400036616, 5,
+    0, 10,          36615,       36616,       36617,       36618,       91542,       91543,
+    0, 50399999998, 50399999999, 50400000000, 50400036617, 50399999999, 86400036616, 5,
 };
 
 TEST(BiosClockTicks, EveryReadGivesTheTickOfItsMicrosecond)
@@ -42,8 +42,8 @@ TEST(BiosClockTicks, EveryReadGivesTheTickOfItsMicrosecond)
 
 TEST(BiosClockTicks, EveryMicrosecondAcrossMidnightInOrder)
 {
-    const sim::BiosClock clock(sim::ClockStart{.year = 2004, .month = 6, .day = 1, .hours = 23, .minutes = 59,
-                                               .seconds = 59});
+    const sim::BiosClock clock(
+        sim::ClockStart{.year = 2004, .month = 6, .day = 1, .hours = 23, .minutes = 59, .seconds = 59});
     const uint64_t start = 12570ull * kMicrosPerDay + 86399ull * 1000000;
     for (uint64_t now = 0; now < 2000000; ++now) {
         ASSERT_EQ(clock.Ticks(now), TicksOf(start + now)) << now;

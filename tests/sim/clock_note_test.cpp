@@ -47,16 +47,21 @@ TEST(ClockNote, SaysThePcIsSimulatedAndHowFastItsClockRuns)
         const char* atExit;
     } cases[] = {
         {1.0, "Simulated PC (machine default): its clock runs at real time (--speed 1)",
-         "hdvx-sim: the PC was simulated (machine default); its clock ran at real time (--speed 1), 0:14:32 of "
+         "hdvx-sim: the PC was simulated (machine default); its clock ran at real time (--speed 1), "
+         "0:14:32 of "
          "virtual time.\n"},
         {10.0, "Simulated PC (machine default): its clock runs at 10 x real time (--speed 10)",
-         "hdvx-sim: the PC was simulated (machine default); its clock ran at 10 x real time (--speed 10), 0:14:32 "
+         "hdvx-sim: the PC was simulated (machine default); its clock ran at 10 x real time (--speed "
+         "10), 0:14:32 "
          "of virtual time.\n"},
         {0.25, "Simulated PC (machine default): its clock runs at 0.25 x real time (--speed 0.25)",
-         "hdvx-sim: the PC was simulated (machine default); its clock ran at 0.25 x real time (--speed 0.25), "
+         "hdvx-sim: the PC was simulated (machine default); its clock ran at 0.25 x real time (--speed "
+         "0.25), "
          "0:14:32 of virtual time.\n"},
-        {std::nullopt, "Simulated PC (machine default): its clock runs as fast as the host can (--speed max)",
-         "hdvx-sim: the PC was simulated (machine default); its clock ran as fast as the host could (--speed "
+        {std::nullopt,
+         "Simulated PC (machine default): its clock runs as fast as the host can (--speed max)",
+         "hdvx-sim: the PC was simulated (machine default); its clock ran as fast as the host could "
+         "(--speed "
          "max), 0:14:32 of virtual time.\n"},
     };
     const uint64_t virtualMicros = (14 * 60 + 32) * 1000000ull + 999999;

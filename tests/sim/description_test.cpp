@@ -20,7 +20,8 @@ TEST(Description, ErrorsNameTheField)
         {R"({"controllers": [{"device": 3}]})", "controllers[0].kind: missing"},
         {R"({"controllers": [{"kind": "custom", "classCode": "0x010400"}]})",
          "controllers[0].vendorId: needed for kind \"custom\""},
-        {R"({"controllers": [{"kind": "legacy-ide", "device": 32}]})", "controllers[0].device: 32 is out of range"},
+        {R"({"controllers": [{"kind": "legacy-ide", "device": 32}]})",
+         "controllers[0].device: 32 is out of range"},
         {R"({"controllers": [{"kind": "legacy-ide"}, {"kind": "raid", "primary": {"master": {"sectorCount": -5}}}]})",
          "controllers[1].primary.master.sectorCount: expected a whole number"},
         {R"({"controllers": [{"kind": "legacy-ide", "primary": {"slave": {"modle": "X"}}}]})",
@@ -99,7 +100,8 @@ TEST(Description, KindsPresetIdentityAndBarsAndFieldsOverrideThem)
 
 TEST(Description, EveryDriveFieldIsRead)
 {
-    const sim::DescriptionParse parse = sim::ParseMachineDescription(R"({"controllers": [{"kind": "legacy-ide",
+    const sim::DescriptionParse parse =
+        sim::ParseMachineDescription(R"({"controllers": [{"kind": "legacy-ide",
       "secondary": {"slave": {
         "model": "KORVANE \u001b[2J\u00c9", "serial": "  S1", "firmware": "F1",
         "sectorCount": "0x20000000", "lba48": true, "securityWord": 4,
@@ -163,7 +165,8 @@ TEST(Description, EveryDriveFieldIsRead)
     EXPECT_TRUE(drive->corruptedLogWrites.contains(0x9E));
     EXPECT_EQ(drive->corruptedSectorWrites, (std::set<uint64_t>{300, 0x1FFFFFFF}));
     EXPECT_TRUE(drive->errorInfoFails);
-    EXPECT_FALSE(parse.machine.controllers[0].channels[sim::kPrimaryChannel].drives[sim::kMasterPosition]);
+    EXPECT_FALSE(
+        parse.machine.controllers[0].channels[sim::kPrimaryChannel].drives[sim::kMasterPosition]);
 }
 
 TEST(Description, EveryBuiltinMachineParsesAndSaysWhatItIs)
@@ -179,7 +182,8 @@ TEST(Description, EveryBuiltinMachineParsesAndSaysWhatItIs)
 
 TEST(Description, TheDefaultMachineHasAKorvaneDriveAndAnotherSuppliersDrive)
 {
-    const sim::DescriptionParse parse = sim::ParseMachineDescription(sim::FindBuiltinMachine("default")->json);
+    const sim::DescriptionParse parse =
+        sim::ParseMachineDescription(sim::FindBuiltinMachine("default")->json);
     ASSERT_EQ(parse.machine.controllers.size(), 1u);
     const sim::ControllerDescription& controller = parse.machine.controllers[0];
     EXPECT_EQ(controller.pci.classCode, 0x010180u);

@@ -19,7 +19,8 @@ constexpr uint8_t kReady = ata::kStatusDrdy | ata::kStatusDsc;
 
 class ChannelTest : public ::testing::Test {
 protected:
-    void Attach(int position, DriveConfig config = {}) {
+    void Attach(int position, DriveConfig config = {})
+    {
         m_drives[position] = std::make_unique<SimDrive>(std::move(config));
         m_channel.Attach(position, m_drives[position].get());
     }
@@ -37,7 +38,8 @@ struct SelectionCase {
     uint8_t status;
 };
 
-TEST_F(ChannelTest, StatusOfEachPositionDependsOnWhoIsPresent) {
+TEST_F(ChannelTest, StatusOfEachPositionDependsOnWhoIsPresent)
+{
     const SelectionCase cases[] = {
         {true, true, 0, kReady},
         {true, true, 1, kReady},
@@ -64,7 +66,8 @@ TEST_F(ChannelTest, StatusOfEachPositionDependsOnWhoIsPresent) {
     }
 }
 
-TEST_F(ChannelTest, MasterAnswersRegisterReadsForMissingSlave) {
+TEST_F(ChannelTest, MasterAnswersRegisterReadsForMissingSlave)
+{
     Attach(0);
     m_host.PollNotBusy();
     m_host.Select(1);
@@ -73,7 +76,8 @@ TEST_F(ChannelTest, MasterAnswersRegisterReadsForMissingSlave) {
     EXPECT_EQ(m_channel.ReadCommandBlock(ata::kRegDevice), ata::kDeviceDev);
 }
 
-TEST_F(ChannelTest, CommandGoesOnlyToSelectedDevice) {
+TEST_F(ChannelTest, CommandGoesOnlyToSelectedDevice)
+{
     Attach(0);
     DriveConfig slaveConfig;
     slaveConfig.model = "SLAVE";
@@ -89,7 +93,8 @@ TEST_F(ChannelTest, CommandGoesOnlyToSelectedDevice) {
     EXPECT_EQ(master.data[54], 'I');
 }
 
-TEST_F(ChannelTest, SoftResetKeepsBusyThenPostsSignatureAndSelectsMaster) {
+TEST_F(ChannelTest, SoftResetKeepsBusyThenPostsSignatureAndSelectsMaster)
+{
     DriveConfig config;
     config.resetMicros = 5000;
     Attach(0, config);
@@ -113,7 +118,8 @@ TEST_F(ChannelTest, SoftResetKeepsBusyThenPostsSignatureAndSelectsMaster) {
     EXPECT_EQ(m_channel.ReadCommandBlock(ata::kRegLbaHigh), 0x00);
 }
 
-TEST_F(ChannelTest, ResetEndsCommandInDataPhase) {
+TEST_F(ChannelTest, ResetEndsCommandInDataPhase)
+{
     Attach(0);
     m_host.PollNotBusy();
     m_host.WriteTaskFile(Regs28(ata::kCmdReadSectors, 0, 4, 0, 0xE0), false);
@@ -124,7 +130,8 @@ TEST_F(ChannelTest, ResetEndsCommandInDataPhase) {
     EXPECT_EQ(m_channel.CommandCount(), 0u);
 }
 
-TEST_F(ChannelTest, HobBitReadsPreviousContentUntilNextRegisterWrite) {
+TEST_F(ChannelTest, HobBitReadsPreviousContentUntilNextRegisterWrite)
+{
     Attach(0);
     m_host.PollNotBusy();
     const uint16_t offsets[] = {ata::kRegCount, ata::kRegLbaLow, ata::kRegLbaMid, ata::kRegLbaHigh};
@@ -142,7 +149,8 @@ TEST_F(ChannelTest, HobBitReadsPreviousContentUntilNextRegisterWrite) {
     }
 }
 
-TEST_F(ChannelTest, StatusPollsLetCommandTimeRun) {
+TEST_F(ChannelTest, StatusPollsLetCommandTimeRun)
+{
     DriveConfig config;
     config.mediaRateMBps = 1;
     Attach(0, config);
@@ -159,9 +167,11 @@ TEST_F(ChannelTest, StatusPollsLetCommandTimeRun) {
     EXPECT_LE(polls, mediaMicros / IdeChannel::kBusyPollMicros + 20);
 }
 
-TEST_F(ChannelTest, HungDriveRunsOutSixtySecondsInBoundedPolls) {
+TEST_F(ChannelTest, HungDriveRunsOutSixtySecondsInBoundedPolls)
+{
     DriveConfig config;
-    config.readinessFault = {ReadinessFaultKind::kBusyForever, FaultTrigger::kOpcode, 0, ata::kCmdIdentify};
+    config.readinessFault = {ReadinessFaultKind::kBusyForever, FaultTrigger::kOpcode, 0,
+                             ata::kCmdIdentify};
     Attach(0, config);
     m_host.PollNotBusy();
     m_host.WriteTaskFile(Regs28(ata::kCmdIdentify, 0, 1, 1, 0xA0), false);
@@ -182,14 +192,20 @@ struct ReadinessCase {
     uint8_t statusAfterFirstCommand;
 };
 
-TEST_F(ChannelTest, ReadinessFaultsShowInStatus) {
+TEST_F(ChannelTest, ReadinessFaultsShowInStatus)
+{
     const ReadinessCase cases[] = {
-        {{ReadinessFaultKind::kBusyForever, FaultTrigger::kReset, 0, 0}, ata::kStatusBsy, ata::kStatusBsy},
+        {{ReadinessFaultKind::kBusyForever, FaultTrigger::kReset, 0, 0},
+         ata::kStatusBsy,
+         ata::kStatusBsy},
         {{ReadinessFaultKind::kNeverReady, FaultTrigger::kReset, 0, 0}, 0x00, ata::kStatusErr},
         {{ReadinessFaultKind::kDeviceFault, FaultTrigger::kReset, 0, 0},
-         kReady | ata::kStatusDf, kReady | ata::kStatusDf | ata::kStatusErr},
+         kReady | ata::kStatusDf,
+         kReady | ata::kStatusDf | ata::kStatusErr},
         {{ReadinessFaultKind::kNeverReady, FaultTrigger::kCommandNumber, 1, 0}, kReady, ata::kStatusErr},
-        {{ReadinessFaultKind::kBusyForever, FaultTrigger::kCommandNumber, 1, 0}, kReady, ata::kStatusBsy},
+        {{ReadinessFaultKind::kBusyForever, FaultTrigger::kCommandNumber, 1, 0},
+         kReady,
+         ata::kStatusBsy},
     };
     for (const ReadinessCase& c : cases) {
         VirtualClock clock;
@@ -201,12 +217,14 @@ TEST_F(ChannelTest, ReadinessFaultsShowInStatus) {
         TestHost host(channel);
         SCOPED_TRACE(static_cast<int>(c.fault.kind) * 10 + static_cast<int>(c.fault.trigger));
         EXPECT_EQ(host.PollNotBusy(10000), c.statusAfterReset);
-        host.WriteTaskFile(Regs28(ata::kCmdSetFeatures, ata::kFeatureEnableLookAhead, 0, 1, 0xA0), false);
+        host.WriteTaskFile(Regs28(ata::kCmdSetFeatures, ata::kFeatureEnableLookAhead, 0, 1, 0xA0),
+                           false);
         EXPECT_EQ(host.PollNotBusy(10000), c.statusAfterFirstCommand);
     }
 }
 
-TEST_F(ChannelTest, ObserverSeesEachCommandOnceWithItsOutcome) {
+TEST_F(ChannelTest, ObserverSeesEachCommandOnceWithItsOutcome)
+{
     Attach(0);
     Attach(1);
     std::vector<IdeCommandEvent> events;
@@ -227,7 +245,8 @@ TEST_F(ChannelTest, ObserverSeesEachCommandOnceWithItsOutcome) {
     EXPECT_FALSE(events[1].hung);
 }
 
-TEST_F(ChannelTest, DrqLeftAssertedAfterLastBlock) {
+TEST_F(ChannelTest, DrqLeftAssertedAfterLastBlock)
+{
     DriveConfig config;
     config.drqStuckOpcodes = {ata::kCmdIdentify};
     Attach(0, config);
@@ -239,7 +258,8 @@ TEST_F(ChannelTest, DrqLeftAssertedAfterLastBlock) {
     EXPECT_EQ(m_host.PollNotBusy(), kReady | ata::kStatusDrq);
 }
 
-TEST_F(ChannelTest, DataCommandWithoutDrqEndsWithoutError) {
+TEST_F(ChannelTest, DataCommandWithoutDrqEndsWithoutError)
+{
     DriveConfig config;
     config.noDrqOpcodes = {ata::kCmdReadSectors};
     Attach(0, config);

@@ -14,9 +14,9 @@ namespace sim::test {
 struct HostResult {
     uint8_t status = 0;
     uint8_t error = 0;
-    uint32_t blocks = 0;       // DRQ blocks moved
+    uint32_t blocks = 0;        // DRQ blocks moved
     std::vector<uint8_t> data;  // data-in bytes
-    AtaRetRegs regs;           // current bytes, and HOB bytes after a 48-bit command
+    AtaRetRegs regs;            // current bytes, and HOB bytes after a 48-bit command
 };
 
 class TestHost {
@@ -24,7 +24,8 @@ public:
     explicit TestHost(IdeChannel& channel) : m_channel(channel) {}
 
     // Polls the alternate status until BSY is clear; returns the last value.
-    uint8_t PollNotBusy(uint32_t maxPolls = 1000000) {
+    uint8_t PollNotBusy(uint32_t maxPolls = 1000000)
+    {
         uint8_t status = m_channel.ReadControl();
         for (uint32_t i = 0; i < maxPolls && (status & ata::kStatusBsy) != 0; ++i) {
             status = m_channel.ReadControl();
@@ -32,11 +33,13 @@ public:
         return status;
     }
 
-    void Select(int device) {
+    void Select(int device)
+    {
         m_channel.WriteCommandBlock(ata::kRegDevice, device == 1 ? ata::kDeviceDev : 0);
     }
 
-    void WriteTaskFile(const AtaCmdRegs& regs, bool ext) {
+    void WriteTaskFile(const AtaCmdRegs& regs, bool ext)
+    {
         if (ext) {
             m_channel.WriteCommandBlock(ata::kRegFeatureError, regs.featureHob);
             m_channel.WriteCommandBlock(ata::kRegCount, regs.countHob);
@@ -54,7 +57,8 @@ public:
     }
 
     // Data-in: one block per DRQ until the device stops asserting it.
-    HostResult DataIn(const AtaCmdRegs& regs, bool ext) {
+    HostResult DataIn(const AtaCmdRegs& regs, bool ext)
+    {
         WriteTaskFile(regs, ext);
         HostResult result;
         std::vector<uint32_t> block(::ata::kDwordsPerSector);
@@ -68,26 +72,30 @@ public:
     }
 
     // Data-out: blocks of data, one per DRQ, while the device asks for them.
-    HostResult DataOut(const AtaCmdRegs& regs, bool ext, const std::vector<uint8_t>& data) {
+    HostResult DataOut(const AtaCmdRegs& regs, bool ext, const std::vector<uint8_t>& data)
+    {
         WriteTaskFile(regs, ext);
         HostResult result;
         std::vector<uint32_t> block(::ata::kDwordsPerSector);
         while ((PollNotBusy() & ata::kStatusDrq) != 0 &&
                (result.blocks + 1) * ata::kSectorBytes <= data.size()) {
-            std::memcpy(block.data(), data.data() + result.blocks * ata::kSectorBytes, ata::kSectorBytes);
+            std::memcpy(block.data(), data.data() + result.blocks * ata::kSectorBytes,
+                        ata::kSectorBytes);
             m_channel.WriteDataDwords(block.data(), ::ata::kDwordsPerSector);
             ++result.blocks;
         }
         return Finish(result, ext);
     }
 
-    HostResult NonData(const AtaCmdRegs& regs, bool ext) {
+    HostResult NonData(const AtaCmdRegs& regs, bool ext)
+    {
         WriteTaskFile(regs, ext);
         HostResult result;
         return Finish(result, ext);
     }
 
-    AtaRetRegs ReadBack(bool ext) {
+    AtaRetRegs ReadBack(bool ext)
+    {
         AtaRetRegs regs;
         if (ext) {
             m_channel.WriteControl(ata::kDevCtlHob);
@@ -111,7 +119,8 @@ public:
 private:
     static constexpr uint32_t kMaxBlocks = 70000;
 
-    HostResult& Finish(HostResult& result, bool ext) {
+    HostResult& Finish(HostResult& result, bool ext)
+    {
         result.status = PollNotBusy();
         result.regs = ReadBack(ext);
         result.error = result.regs.error;
@@ -121,7 +130,8 @@ private:
     IdeChannel& m_channel;
 };
 
-inline AtaCmdRegs Regs28(uint8_t command, uint8_t feature, uint8_t count, uint32_t lba, uint8_t device) {
+inline AtaCmdRegs Regs28(uint8_t command, uint8_t feature, uint8_t count, uint32_t lba, uint8_t device)
+{
     AtaCmdRegs regs;
     regs.command = command;
     regs.feature = feature;
@@ -133,7 +143,8 @@ inline AtaCmdRegs Regs28(uint8_t command, uint8_t feature, uint8_t count, uint32
     return regs;
 }
 
-inline AtaCmdRegs Regs48(uint8_t command, uint16_t count, uint64_t lba) {
+inline AtaCmdRegs Regs48(uint8_t command, uint16_t count, uint64_t lba)
+{
     AtaCmdRegs regs;
     regs.command = command;
     regs.count = static_cast<uint8_t>(count);

@@ -15,12 +15,11 @@ struct KeyCase {
 TEST(KeyScript, NamesMapToBiosKeyWords)
 {
     const KeyCase cases[] = {
-        {"ENTER", 0x1C0D}, {"ESC", 0x011B}, {"TAB", 0x0F09},  {"SPACE", 0x3920},
-        {"LEFT", 0x4B00},  {"RIGHT", 0x4D00}, {"UP", 0x4800},  {"DOWN", 0x5000},
-        {"PGUP", 0x4900},  {"PGDN", 0x5100}, {"F1", 0x3B00},  {"F4", 0x3E00},
-        {"F8", 0x4200},    {"F10", 0x4400},  {"enter", 0x1C0D}, {"Y", 0x1559},
-        {"y", 0x1579},     {"N", 0x314E},    {"Q", 0x1051},   {"A", 0x1E41},
-        {"Z", 0x2C5A},     {"1", 0x0231},    {"0", 0x0B30},
+        {"ENTER", 0x1C0D}, {"ESC", 0x011B}, {"TAB", 0x0F09},  {"SPACE", 0x3920}, {"LEFT", 0x4B00},
+        {"RIGHT", 0x4D00}, {"UP", 0x4800},  {"DOWN", 0x5000}, {"PGUP", 0x4900},  {"PGDN", 0x5100},
+        {"F1", 0x3B00},    {"F4", 0x3E00},  {"F8", 0x4200},   {"F10", 0x4400},   {"enter", 0x1C0D},
+        {"Y", 0x1559},     {"y", 0x1579},   {"N", 0x314E},    {"Q", 0x1051},     {"A", 0x1E41},
+        {"Z", 0x2C5A},     {"1", 0x0231},   {"0", 0x0B30},
     };
     for (const KeyCase& c : cases) {
         const sim::KeyScriptParse parse = sim::ParseKeyScript(c.name);
@@ -54,8 +53,12 @@ TEST(KeyScript, ErrorsNameTheToken)
         const char* script;
         const char* token;
     } cases[] = {
-        {"ENTER F11", "F11"},   {"@cmd=x ENTER", "@cmd=x"}, {"@t=-1 ENTER", "@t=-1"},
-        {"@when=3 ESC", "@when=3"}, {"ESC*0", "ESC*0"},     {"ENTER @cmd=3", "condition"},
+        {"ENTER F11", "F11"},
+        {"@cmd=x ENTER", "@cmd=x"},
+        {"@t=-1 ENTER", "@t=-1"},
+        {"@when=3 ESC", "@when=3"},
+        {"ESC*0", "ESC*0"},
+        {"ENTER @cmd=3", "condition"},
         {"??", "??"},
     };
     for (const auto& c : cases) {

@@ -25,14 +25,16 @@ constexpr uint64_t kTwoTerabytes = 3907029168;
 
 class DriveTest : public ::testing::Test {
 protected:
-    void Power(DriveConfig config) {
+    void Power(DriveConfig config)
+    {
         m_drive = std::make_unique<SimDrive>(std::move(config));
         m_channel.Attach(0, m_drive.get());
         m_host.PollNotBusy();
     }
     void SetUp() override { Power(DriveConfig{}); }
 
-    HostResult Smart(uint8_t subcommand, uint8_t count = 0, uint8_t lbaLow = 0) {
+    HostResult Smart(uint8_t subcommand, uint8_t count = 0, uint8_t lbaLow = 0)
+    {
         AtaCmdRegs regs = Regs28(ata::kCmdSmart, subcommand, count, lbaLow, 0xA0);
         regs.lbaMid = ata::kSmartSignatureMid;
         regs.lbaHigh = ata::kSmartSignatureHigh;
@@ -42,7 +44,8 @@ protected:
         return m_host.DataIn(regs, false);
     }
 
-    HostResult ErrorInfo() {
+    HostResult ErrorInfo()
+    {
         AtaCmdRegs regs = Regs28(ata::kCmdErrorInfo, 0, 0, 0, 0xA0);
         regs.lbaMid = ata::kErrorInfoLbaMid;
         regs.lbaHigh = ata::kErrorInfoLbaHigh;
@@ -62,26 +65,30 @@ struct CountCase {
     uint32_t blocks;
 };
 
-AtaCmdRegs WithCount(AtaCmdRegs regs, uint8_t count) {
+AtaCmdRegs WithCount(AtaCmdRegs regs, uint8_t count)
+{
     regs.count = count;
     return regs;
 }
 
-AtaCmdRegs SmartRegs(uint8_t subcommand, uint8_t count) {
+AtaCmdRegs SmartRegs(uint8_t subcommand, uint8_t count)
+{
     AtaCmdRegs regs = Regs28(ata::kCmdSmart, subcommand, count, 0x9E, 0x00);
     regs.lbaMid = ata::kSmartSignatureMid;
     regs.lbaHigh = ata::kSmartSignatureHigh;
     return regs;
 }
 
-AtaCmdRegs ErrorInfoRegs() {
+AtaCmdRegs ErrorInfoRegs()
+{
     AtaCmdRegs regs = Regs28(ata::kCmdErrorInfo, 0, 0, 0, 0xA0);
     regs.lbaMid = ata::kErrorInfoLbaMid;
     regs.lbaHigh = ata::kErrorInfoLbaHigh;
     return regs;
 }
 
-TEST_F(DriveTest, DataInLengthFollowsCountRulesAndFixedOneSectorCommands) {
+TEST_F(DriveTest, DataInLengthFollowsCountRulesAndFixedOneSectorCommands)
+{
     const CountCase cases[] = {
         {Regs28(ata::kCmdReadSectors, 0, 1, 0, 0xE0), false, 1},
         {Regs28(ata::kCmdReadSectors, 0, 0, 0, 0xE0), false, 256},
@@ -96,14 +103,16 @@ TEST_F(DriveTest, DataInLengthFollowsCountRulesAndFixedOneSectorCommands) {
         {Regs28(ata::kCmdReadBuffer, 0, 1, 0, 0xA0), false, 1},
     };
     for (const CountCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << int{c.regs.command} << " count " << int{c.regs.count});
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << int{c.regs.command} << " count " << int{c.regs.count});
         const HostResult result = m_host.DataIn(c.regs, c.ext);
         EXPECT_EQ(result.blocks, c.blocks);
         EXPECT_EQ(result.status, kReady);
     }
 }
 
-TEST_F(DriveTest, UnwrittenSectorsReadAsTheirLba) {
+TEST_F(DriveTest, UnwrittenSectorsReadAsTheirLba)
+{
     const HostResult result = m_host.DataIn(Regs28(ata::kCmdReadSectors, 0, 2, 0x123456, 0xE0), false);
     ASSERT_EQ(result.blocks, 2u);
     EXPECT_EQ(result.data[0], 0x56);
@@ -120,7 +129,8 @@ struct ErrorCase {
     uint8_t error;
 };
 
-TEST_F(DriveTest, RefusedCommandsGiveTheErrorRegisterOfARealDrive) {
+TEST_F(DriveTest, RefusedCommandsGiveTheErrorRegisterOfARealDrive)
+{
     DriveConfig config;
     config.sectorCount = 1000;
     config.abortedOpcodes = {ata::kCmdSeek};
@@ -133,7 +143,8 @@ TEST_F(DriveTest, RefusedCommandsGiveTheErrorRegisterOfARealDrive) {
         {"aborted opcode", Regs28(ata::kCmdSeek, 0, 0, 5, 0xE0), false, ata::kErrorAbrt},
         {"SMART without signature", noSignature, false, ata::kErrorAbrt},
         {"unsupported SMART subcommand", SmartRegs(0xD9, 0), false, ata::kErrorAbrt},
-        {"unsupported SET FEATURES", Regs28(ata::kCmdSetFeatures, 0x66, 0, 1, 0xA0), false, ata::kErrorAbrt},
+        {"unsupported SET FEATURES", Regs28(ata::kCmdSetFeatures, 0x66, 0, 1, 0xA0), false,
+         ata::kErrorAbrt},
         {"CHS addressing", chs, false, ata::kErrorAbrt},
         {"verify past the end", Regs28(ata::kCmdReadVerify, 0, 2, 999, 0xE0), false, ata::kErrorIdnf},
         {"verify 48 past the end", Regs48(ata::kCmdReadVerifyExt, 0, 0), true, ata::kErrorIdnf},
@@ -147,15 +158,18 @@ TEST_F(DriveTest, RefusedCommandsGiveTheErrorRegisterOfARealDrive) {
     }
 }
 
-TEST_F(DriveTest, Lba28CommandsStopAtTheirAddressLimit) {
+TEST_F(DriveTest, Lba28CommandsStopAtTheirAddressLimit)
+{
     DriveConfig config;
     config.sectorCount = kTwoTerabytes;
     Power(config);
     EXPECT_EQ(m_host.NonData(Regs28(ata::kCmdReadVerify, 0, 1, 0x0FFFFFFE, 0xE0), false).error, 0);
-    EXPECT_EQ(m_host.NonData(Regs28(ata::kCmdReadVerify, 0, 2, 0x0FFFFFFE, 0xE0), false).error, ata::kErrorIdnf);
+    EXPECT_EQ(m_host.NonData(Regs28(ata::kCmdReadVerify, 0, 2, 0x0FFFFFFE, 0xE0), false).error,
+              ata::kErrorIdnf);
 }
 
-TEST_F(DriveTest, ExtCommandsAbortedWithoutLba48) {
+TEST_F(DriveTest, ExtCommandsAbortedWithoutLba48)
+{
     DriveConfig config;
     config.lba48 = false;
     Power(config);
@@ -163,7 +177,8 @@ TEST_F(DriveTest, ExtCommandsAbortedWithoutLba48) {
     EXPECT_EQ(result.error, ata::kErrorAbrt);
 }
 
-TEST_F(DriveTest, UnreadableSectorLeavesItsLbaInTheRegisters28) {
+TEST_F(DriveTest, UnreadableSectorLeavesItsLbaInTheRegisters28)
+{
     DriveConfig config;
     config.sectorCount = 0x0FFFFFFF;
     config.sectorFaults = {SectorFault{.lba = 0x0ABCDEF1}};
@@ -183,7 +198,8 @@ TEST_F(DriveTest, UnreadableSectorLeavesItsLbaInTheRegisters28) {
     EXPECT_EQ(read.regs.lbaLow, 0xF1);
 }
 
-TEST_F(DriveTest, UnreadableSectorLeavesItsLbaInTheRegisters48) {
+TEST_F(DriveTest, UnreadableSectorLeavesItsLbaInTheRegisters48)
+{
     DriveConfig config;
     config.sectorCount = kTwoTerabytes;
     config.sectorFaults = {SectorFault{.lba = 0xE8E08012}};
@@ -208,21 +224,27 @@ struct SenseCase {
     uint8_t senseCode;
 };
 
-TEST_F(DriveTest, ErrorInformationDescribesLastFailedMediaCommand) {
+TEST_F(DriveTest, ErrorInformationDescribesLastFailedMediaCommand)
+{
     const SenseCase cases[] = {
         {SectorFault{.lba = 40}, {0x31, 4, 5}, kSenseKeyMediumError, kSenseCodeUnrecoveredRead},
         {SectorFault{.lba = 40}, {0x52, 2, 12}, kSenseKeyMediumError, kSenseCodeUnrecoveredRead},
-        {SectorFault{.lba = 40, .senseKey = kSenseKeyHardwareError, .senseCode = 0x44}, {0x07, 2, 13},
-         kSenseKeyHardwareError, 0x44},
-        {SectorFault{.lba = 40, .senseKey = kSenseKeyMediumError, .senseCode = 0x14}, {0x07, 4, 5},
-         kSenseKeyMediumError, 0x14},
+        {SectorFault{.lba = 40, .senseKey = kSenseKeyHardwareError, .senseCode = 0x44},
+         {0x07, 2, 13},
+         kSenseKeyHardwareError,
+         0x44},
+        {SectorFault{.lba = 40, .senseKey = kSenseKeyMediumError, .senseCode = 0x14},
+         {0x07, 4, 5},
+         kSenseKeyMediumError,
+         0x14},
     };
     for (const SenseCase& c : cases) {
         DriveConfig config;
         config.sectorFaults = {c.fault};
         config.errorInfo = c.layout;
         Power(config);
-        SCOPED_TRACE(testing::Message() << int{c.layout.senseKeyIndex} << "/" << int{c.layout.senseCodeIndex});
+        SCOPED_TRACE(testing::Message()
+                     << int{c.layout.senseKeyIndex} << "/" << int{c.layout.senseCodeIndex});
         const HostResult before = ErrorInfo();
         ASSERT_EQ(before.blocks, 1u);
         EXPECT_EQ(before.data[c.layout.senseKeyIndex], kSenseKeyNone);
@@ -241,7 +263,8 @@ TEST_F(DriveTest, ErrorInformationDescribesLastFailedMediaCommand) {
     }
 }
 
-TEST_F(DriveTest, ErrorInformationCommandCanFail) {
+TEST_F(DriveTest, ErrorInformationCommandCanFail)
+{
     DriveConfig config;
     config.errorInfoFails = true;
     Power(config);
@@ -250,7 +273,8 @@ TEST_F(DriveTest, ErrorInformationCommandCanFail) {
     EXPECT_EQ(result.error, ata::kErrorAbrt);
 }
 
-TEST_F(DriveTest, SmartReturnStatusSignature) {
+TEST_F(DriveTest, SmartReturnStatusSignature)
+{
     struct {
         SmartStatus status;
         SmartStatusRegisters fixed;
@@ -260,7 +284,9 @@ TEST_F(DriveTest, SmartReturnStatusSignature) {
         {SmartStatus::kOk, {}, ata::kSmartSignatureMid, ata::kSmartSignatureHigh},
         {SmartStatus::kThresholdExceeded, {}, ata::kSmartExceededMid, ata::kSmartExceededHigh},
         // A fixed pair wins over the status, whichever it is.
-        {SmartStatus::kOk, {true, ata::kSmartExceededMid, ata::kSmartSignatureHigh}, ata::kSmartExceededMid,
+        {SmartStatus::kOk,
+         {true, ata::kSmartExceededMid, ata::kSmartSignatureHigh},
+         ata::kSmartExceededMid,
          ata::kSmartSignatureHigh},
         {SmartStatus::kThresholdExceeded, {true, 0x00, 0x00}, 0x00, 0x00},
     };
@@ -276,7 +302,8 @@ TEST_F(DriveTest, SmartReturnStatusSignature) {
     }
 }
 
-TEST_F(DriveTest, SmartSectorsCarryTheConfiguredTables) {
+TEST_F(DriveTest, SmartSectorsCarryTheConfiguredTables)
+{
     DriveConfig config;
     config.smartAttributes = {{0x05, 0x0033, 100, 99, 0x0102030405}, {0xC2, 0x0022, 40, 30, 0}};
     config.smartThresholds = {{0x05, 36}, {0xC2, 0}};
@@ -284,7 +311,8 @@ TEST_F(DriveTest, SmartSectorsCarryTheConfiguredTables) {
     const HostResult data = Smart(ata::kSmartReadData, 1, 1);
     ASSERT_EQ(data.blocks, 1u);
     const std::vector<uint8_t> first(data.data.begin() + 2, data.data.begin() + 14);
-    EXPECT_EQ(first, (std::vector<uint8_t>{0x05, 0x33, 0x00, 100, 99, 0x05, 0x04, 0x03, 0x02, 0x01, 0, 0}));
+    EXPECT_EQ(first,
+              (std::vector<uint8_t>{0x05, 0x33, 0x00, 100, 99, 0x05, 0x04, 0x03, 0x02, 0x01, 0, 0}));
     EXPECT_EQ(data.data[14], 0xC2);
     EXPECT_EQ(data.data[18], 30);
     uint8_t sum = 0;
@@ -300,7 +328,8 @@ TEST_F(DriveTest, SmartSectorsCarryTheConfiguredTables) {
     EXPECT_EQ(thresholds.data[14], 0xC2);
 }
 
-TEST_F(DriveTest, LogWrittenReadsBackAndPersists) {
+TEST_F(DriveTest, LogWrittenReadsBackAndPersists)
+{
     m_dataOut.assign(1024, 0);
     for (std::size_t i = 0; i < m_dataOut.size(); ++i) {
         m_dataOut[i] = static_cast<uint8_t>(i * 7);
@@ -313,7 +342,8 @@ TEST_F(DriveTest, LogWrittenReadsBackAndPersists) {
     EXPECT_EQ(m_drive->ExportState().logPages.at(0xA0), m_dataOut);
 }
 
-TEST_F(DriveTest, LogFaults) {
+TEST_F(DriveTest, LogFaults)
+{
     DriveConfig config;
     config.abortedLogAddresses = {0x9E};
     config.corruptedLogWrites = {0xA0};
@@ -336,7 +366,8 @@ TEST_F(DriveTest, LogFaults) {
     EXPECT_EQ(preset.data[2], 0);
 }
 
-TEST_F(DriveTest, AbortedSmartSubcommand) {
+TEST_F(DriveTest, AbortedSmartSubcommand)
+{
     DriveConfig config;
     config.abortedSmartSubcommands = {ata::kSmartEnable};
     Power(config);
@@ -344,7 +375,8 @@ TEST_F(DriveTest, AbortedSmartSubcommand) {
     EXPECT_EQ(Smart(ata::kSmartReturnStatus).error, 0);
 }
 
-TEST_F(DriveTest, BufferReadsBackWhatWasWrittenUntilCorruptionStarts) {
+TEST_F(DriveTest, BufferReadsBackWhatWasWrittenUntilCorruptionStarts)
+{
     DriveConfig config;
     config.bufferCorruption = {true, 2, 511, 0x01};
     Power(config);
@@ -362,10 +394,12 @@ TEST_F(DriveTest, BufferReadsBackWhatWasWrittenUntilCorruptionStarts) {
     EXPECT_EQ(second.data[511], pattern[511] ^ 0x01);
 }
 
-TEST_F(DriveTest, SetFeaturesSwitchesCacheAndLookAheadUntilReset) {
+TEST_F(DriveTest, SetFeaturesSwitchesCacheAndLookAheadUntilReset)
+{
     const uint8_t subcommands[] = {ata::kFeatureDisableLookAhead, ata::kFeatureDisableWriteCache};
     for (uint8_t subcommand : subcommands) {
-        EXPECT_EQ(m_host.NonData(Regs28(ata::kCmdSetFeatures, subcommand, 0, 1, 0xA0), false).status, kReady);
+        EXPECT_EQ(m_host.NonData(Regs28(ata::kCmdSetFeatures, subcommand, 0, 1, 0xA0), false).status,
+                  kReady);
     }
     EXPECT_FALSE(m_drive->ReadLookAheadEnabled());
     EXPECT_FALSE(m_drive->WriteCacheEnabled());
@@ -378,11 +412,13 @@ TEST_F(DriveTest, SetFeaturesSwitchesCacheAndLookAheadUntilReset) {
     EXPECT_TRUE(m_drive->WriteCacheEnabled());
 }
 
-uint16_t Word(const std::vector<uint8_t>& data, int word) {
+uint16_t Word(const std::vector<uint8_t>& data, int word)
+{
     return static_cast<uint16_t>(data[2 * word] | data[2 * word + 1] << 8);
 }
 
-TEST_F(DriveTest, IdentifyReportsCapacityAndIdentity) {
+TEST_F(DriveTest, IdentifyReportsCapacityAndIdentity)
+{
     struct {
         uint64_t sectors;
         bool lba48;

@@ -23,23 +23,27 @@ constexpr uint8_t kFailed = kReady | ata::kStatusErr;
 
 class StatusAndSenseTest : public ::testing::Test {
 protected:
-    void Power(DriveConfig config) {
+    void Power(DriveConfig config)
+    {
         m_drive = std::make_unique<SimDrive>(std::move(config));
         m_channel.Attach(0, m_drive.get());
         m_host.PollNotBusy();
     }
 
-    HostResult Smart(uint8_t subcommand) {
+    HostResult Smart(uint8_t subcommand)
+    {
         AtaCmdRegs regs = Regs28(ata::kCmdSmart, subcommand, 0, 0, 0xA0);
         regs.lbaMid = ata::kSmartSignatureMid;
         regs.lbaHigh = ata::kSmartSignatureHigh;
         return m_host.NonData(regs, false);
     }
 
-    bool ReturnStatusExceeded() {
+    bool ReturnStatusExceeded()
+    {
         const HostResult result = Smart(ata::kSmartReturnStatus);
         EXPECT_EQ(result.status, kReady);
-        if (result.regs.lbaMid == ata::kSmartExceededMid && result.regs.lbaHigh == ata::kSmartExceededHigh) {
+        if (result.regs.lbaMid == ata::kSmartExceededMid &&
+            result.regs.lbaHigh == ata::kSmartExceededHigh) {
             return true;
         }
         EXPECT_EQ(result.regs.lbaMid, ata::kSmartSignatureMid);
@@ -48,7 +52,8 @@ protected:
     }
 
     // The sense key and code the error-information sector reports.
-    std::vector<uint8_t> Sense() {
+    std::vector<uint8_t> Sense()
+    {
         AtaCmdRegs regs = Regs28(ata::kCmdErrorInfo, 0, 0, 0, 0xA0);
         regs.lbaMid = ata::kErrorInfoLbaMid;
         regs.lbaHigh = ata::kErrorInfoLbaHigh;
@@ -64,7 +69,8 @@ protected:
     std::unique_ptr<SimDrive> m_drive;
 };
 
-TEST_F(StatusAndSenseTest, SmartStatusTurnsExceededFromTheNthReturnStatus) {
+TEST_F(StatusAndSenseTest, SmartStatusTurnsExceededFromTheNthReturnStatus)
+{
     const struct {
         SmartStatus status;
         uint32_t from;
@@ -91,13 +97,15 @@ TEST_F(StatusAndSenseTest, SmartStatusTurnsExceededFromTheNthReturnStatus) {
     }
 }
 
-TEST_F(StatusAndSenseTest, ErrorInformationReportsTheInitialSenseUntilAMediaCommandFails) {
+TEST_F(StatusAndSenseTest, ErrorInformationReportsTheInitialSenseUntilAMediaCommandFails)
+{
     DriveConfig config;
     config.errorInfo.senseKeyIndex = 12;
     config.errorInfo.senseCodeIndex = 13;
     config.errorInfo.initialSenseKey = kSenseKeyMediumError;
     config.errorInfo.initialSenseCode = kSenseCodeUnrecoveredRead;
-    config.sectorFaults = {SectorFault{.lba = 40, .senseKey = kSenseKeyHardwareError, .senseCode = 0x44}};
+    config.sectorFaults = {
+        SectorFault{.lba = 40, .senseKey = kSenseKeyHardwareError, .senseCode = 0x44}};
     Power(config);
     const std::vector<uint8_t> initial = {kSenseKeyMediumError, kSenseCodeUnrecoveredRead};
     EXPECT_EQ(Sense(), initial);
@@ -112,11 +120,13 @@ TEST_F(StatusAndSenseTest, ErrorInformationReportsTheInitialSenseUntilAMediaComm
     EXPECT_EQ(Sense(), (std::vector<uint8_t>{kSenseKeyHardwareError, 0x44}));
 }
 
-std::string MachineWithDrive(const std::string& driveFields) {
+std::string MachineWithDrive(const std::string& driveFields)
+{
     return R"({"controllers": [{"kind": "legacy-ide", "primary": {"master": {)" + driveFields + "}}}]}";
 }
 
-TEST(StatusAndSenseDescription, FieldsAreReadAndAConstantStatusExcludesTheCount) {
+TEST(StatusAndSenseDescription, FieldsAreReadAndAConstantStatusExcludesTheCount)
+{
     const DescriptionParse parse = ParseMachineDescription(MachineWithDrive(
         R"("smart": {"exceededFromReturnStatus": 2}, "errorInfo": {"initialSenseKey": 3, "initialSenseCode": "0x11"})"));
     ASSERT_TRUE(parse.error.empty()) << parse.error;

@@ -19,20 +19,24 @@ constexpr uint64_t kTwoTerabytes = 3907029168;
 
 class StorageTest : public ::testing::Test {
 protected:
-    void Power(DriveConfig config) {
+    void Power(DriveConfig config)
+    {
         m_drive = std::make_unique<SimDrive>(std::move(config));
         m_channel.Attach(0, m_drive.get());
         m_host.PollNotBusy();
     }
 
-    HostResult Write(uint64_t lba, const std::vector<uint8_t>& data) {
-        return m_host.DataOut(Regs48(ata::kCmdWriteSectorsExt, static_cast<uint16_t>(data.size() / 512), lba),
-                              true, data);
+    HostResult Write(uint64_t lba, const std::vector<uint8_t>& data)
+    {
+        return m_host.DataOut(
+            Regs48(ata::kCmdWriteSectorsExt, static_cast<uint16_t>(data.size() / 512), lba), true, data);
     }
-    HostResult Read(uint64_t lba, uint16_t count) {
+    HostResult Read(uint64_t lba, uint16_t count)
+    {
         return m_host.DataIn(Regs48(ata::kCmdReadSectorsExt, count, lba), true);
     }
-    HostResult Verify(uint64_t lba, uint16_t count) {
+    HostResult Verify(uint64_t lba, uint16_t count)
+    {
         return m_host.NonData(Regs48(ata::kCmdReadVerifyExt, count, lba), true);
     }
 
@@ -42,7 +46,8 @@ protected:
     std::unique_ptr<SimDrive> m_drive;
 };
 
-std::vector<uint8_t> Pattern(std::size_t sectors, uint8_t seed) {
+std::vector<uint8_t> Pattern(std::size_t sectors, uint8_t seed)
+{
     std::vector<uint8_t> data(sectors * 512);
     for (std::size_t i = 0; i < data.size(); ++i) {
         data[i] = static_cast<uint8_t>(seed + i * 13);
@@ -50,7 +55,8 @@ std::vector<uint8_t> Pattern(std::size_t sectors, uint8_t seed) {
     return data;
 }
 
-TEST_F(StorageTest, TwoTerabyteDriveStoresOnlyWrittenSectors) {
+TEST_F(StorageTest, TwoTerabyteDriveStoresOnlyWrittenSectors)
+{
     DriveConfig config;
     config.sectorCount = kTwoTerabytes;
     Power(config);
@@ -68,9 +74,11 @@ TEST_F(StorageTest, TwoTerabyteDriveStoresOnlyWrittenSectors) {
     EXPECT_EQ(m_drive->StoredSectorCount(), 257u) << "reads and verifies store nothing";
 }
 
-TEST_F(StorageTest, RewritingClearsABadSectorUnlessItStaysBad) {
+TEST_F(StorageTest, RewritingClearsABadSectorUnlessItStaysBad)
+{
     DriveConfig config;
-    config.sectorFaults = {SectorFault{.lba = 100}, SectorFault{.lba = 200, .staysBadAfterRewrite = true}};
+    config.sectorFaults = {SectorFault{.lba = 100},
+                           SectorFault{.lba = 200, .staysBadAfterRewrite = true}};
     Power(config);
     const std::vector<uint8_t> zeros(512, 0);
     ASSERT_EQ(Write(100, zeros).status, kReady);
@@ -83,7 +91,8 @@ TEST_F(StorageTest, RewritingClearsABadSectorUnlessItStaysBad) {
     EXPECT_EQ(stillBad.blocks, 0u);
 }
 
-TEST_F(StorageTest, CorruptedSectorWriteIsAcceptedButReadsBackChanged) {
+TEST_F(StorageTest, CorruptedSectorWriteIsAcceptedButReadsBackChanged)
+{
     DriveConfig config;
     config.corruptedSectorWrites = {101};
     Power(config);
@@ -100,7 +109,8 @@ TEST_F(StorageTest, CorruptedSectorWriteIsAcceptedButReadsBackChanged) {
     }
 }
 
-TEST_F(StorageTest, StateCarriesLogsSectorsAndRemainingFaultsToTheNextRun) {
+TEST_F(StorageTest, StateCarriesLogsSectorsAndRemainingFaultsToTheNextRun)
+{
     DriveConfig config;
     config.sectorFaults = {SectorFault{.lba = 10}, SectorFault{.lba = 20}};
     Power(config);

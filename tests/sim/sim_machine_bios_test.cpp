@@ -12,8 +12,8 @@ constexpr uint64_t kSecond = 1000000;
 
 sim::SimMachine MachineStartingAt(const std::string& date, const std::string& time)
 {
-    sim::DescriptionParse parse = sim::ParseMachineDescription(
-        R"({"clock": {"date": ")" + date + R"(", "time": ")" + time + R"("}})");
+    sim::DescriptionParse parse = sim::ParseMachineDescription(R"({"clock": {"date": ")" + date +
+                                                               R"(", "time": ")" + time + R"("}})");
     EXPECT_EQ(parse.error, "");
     return sim::SimMachine(parse.machine);
 }
@@ -76,8 +76,8 @@ TEST(SimMachineBios, CalendarTimeIsTheClockAsSecondsSince1970)
 
 TEST(SimMachineBios, VideoWindowsAndDosAnswersComeFromTheDescription)
 {
-    sim::DescriptionParse parse =
-        sim::ParseMachineDescription(R"({"videoMode": 7, "windowsAnswer": "0x80", "dosVersion": "6.20"})");
+    sim::DescriptionParse parse = sim::ParseMachineDescription(
+        R"({"videoMode": 7, "windowsAnswer": "0x80", "dosVersion": "6.20"})");
     ASSERT_EQ(parse.error, "");
     sim::SimMachine machine(parse.machine);
     EXPECT_EQ(machine.GetVideoMode(), 7);

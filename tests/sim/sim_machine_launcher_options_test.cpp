@@ -14,9 +14,9 @@ sim::LauncherParse Parse(std::vector<const char*> args)
 
 TEST(LauncherOptions, MachineOptionsThenHdvxArguments)
 {
-    const sim::LauncherParse parse = Parse({"--machine", "hung", "--headless", "--keys=ENTER ESC",
-                                            "--screen", "s.txt", "--trace", "t.txt", "--state",
-                                            "st.json", "--", "S", "--machine"});
+    const sim::LauncherParse parse =
+        Parse({"--machine", "hung", "--headless", "--keys=ENTER ESC", "--screen", "s.txt", "--trace",
+               "t.txt", "--state", "st.json", "--", "S", "--machine"});
     ASSERT_TRUE(parse.error.empty()) << parse.error;
     const sim::LauncherOptions& o = parse.options;
     EXPECT_EQ(o.machine, "hung");
@@ -37,7 +37,8 @@ TEST(LauncherOptions, SpeedAndScreenAtCommandTakeNumbers)
     } cases[] = {
         {{"--speed", "10", "--screen", "s.txt", "--screen-at-command", "2500"}, 10.0, 2500},
         {{"--speed=0.5", "--screen=s.txt", "--screen-at-command=1"}, 0.5, 1},
-        {{"--speed", "0.01", "--screen", "s.txt", "--screen-at-command", "18446744073709551615"}, 0.01,
+        {{"--speed", "0.01", "--screen", "s.txt", "--screen-at-command", "18446744073709551615"},
+         0.01,
          18446744073709551615u},
         {{"--speed", "1000000", "--screen", "s.txt", "--screen-at-command", "7"}, 1000000.0, 7},
     };
@@ -51,7 +52,8 @@ TEST(LauncherOptions, SpeedAndScreenAtCommandTakeNumbers)
 
 TEST(LauncherOptions, SpeedMaxLeavesTheRunUnpaced)
 {
-    for (const std::vector<const char*>& args : {std::vector<const char*>{"--speed", "max"}, {"--speed=max"}}) {
+    for (const std::vector<const char*>& args :
+         {std::vector<const char*>{"--speed", "max"}, {"--speed=max"}}) {
         const sim::LauncherParse parse = Parse(args);
         ASSERT_TRUE(parse.error.empty()) << parse.error;
         EXPECT_TRUE(parse.options.unpaced);

@@ -114,11 +114,13 @@ TEST(SimMachinePci, ChannelsAnswerOnlyAtThePortsTheirControllerDecodes)
 {
     sim::SimMachine machine(Describe(std::string(R"({"controllers": [
         {"kind": "intel-native-ide", "bars": ["0xD001", "0xD101", "0xD201", "0xD301"],
-         "primary": {"master": )") + kDrive + R"(}}]})"));
+         "primary": {"master": )") + kDrive +
+                                     R"(}}]})"));
     EXPECT_EQ(StatusAt(machine, ata::kPrimaryCommandBase), 0xFF) << "nothing at the legacy ports";
     EXPECT_EQ(machine.InByte(ata::kPrimaryControlPort), 0xFF);
     EXPECT_EQ(StatusAt(machine, 0xD000) & (ata::kStatusBsy | ata::kStatusDrdy), ata::kStatusDrdy);
-    EXPECT_EQ(machine.InByte(0xD102) & ata::kStatusDrdy, ata::kStatusDrdy) << "alternate status at BAR1 + 2";
+    EXPECT_EQ(machine.InByte(0xD102) & ata::kStatusDrdy, ata::kStatusDrdy)
+        << "alternate status at BAR1 + 2";
     EXPECT_EQ(StatusAt(machine, 0xD200), sim::IdeChannel::kFloatingBus) << "empty secondary at BAR2";
 }
 
@@ -128,7 +130,8 @@ TEST(SimMachinePci, EveryPortOfAChannelReachesItsOwnRegisterAtOneMicrosecondAnAc
 {
     sim::SimMachine machine(Describe(std::string(R"({"controllers": [
         {"kind": "intel-native-ide", "bars": ["0xD001", "0xD101", "0xD201", "0xD301"],
-         "primary": {"master": )") + kDrive + R"(}}]})"));
+         "primary": {"master": )") + kDrive +
+                                     R"(}}]})"));
     constexpr uint16_t kBase = 0xD000;
     constexpr uint16_t kControl = 0xD102;
     ASSERT_EQ(StatusAt(machine, kBase) & ata::kStatusBsy, 0);
@@ -162,7 +165,8 @@ TEST(SimMachinePci, ProgrammingInterfaceBitsChooseLegacyPortsPerChannel)
     sim::SimMachine machine(Describe(std::string(R"({"controllers": [
         {"kind": "custom", "vendorId": "0x1106", "classCode": "0x010181",
          "bars": ["0xE001", "0xE011", "0xE021", "0xE031"],
-         "primary": {"master": )") + kDrive + R"(}, "secondary": {"master": )" + kDrive + R"(}}]})"));
+         "primary": {"master": )") + kDrive +
+                                     R"(}, "secondary": {"master": )" + kDrive + R"(}}]})"));
     EXPECT_EQ(StatusAt(machine, ata::kPrimaryCommandBase), 0xFF) << "bit 0 set: primary native";
     EXPECT_EQ(StatusAt(machine, 0xE000) & ata::kStatusDrdy, ata::kStatusDrdy);
     EXPECT_EQ(StatusAt(machine, ata::kSecondaryCommandBase) & ata::kStatusDrdy, ata::kStatusDrdy)
@@ -174,7 +178,8 @@ TEST(SimMachinePci, AZeroBarDecodesNothingAndPortsZeroToSevenStayUnmapped)
 {
     sim::SimMachine machine(Describe(std::string(R"({"controllers": [
         {"kind": "other-storage", "bars": [0, 0, "0xC021", "0xC031"],
-         "primary": {"master": )") + kDrive + R"(}}]})"));
+         "primary": {"master": )") + kDrive +
+                                     R"(}}]})"));
     for (uint16_t port = 0; port < 8; ++port) {
         EXPECT_EQ(machine.InByte(port), 0xFF) << port;
     }
@@ -185,11 +190,13 @@ TEST(SimMachinePci, AZeroBarDecodesNothingAndPortsZeroToSevenStayUnmapped)
 TEST(SimMachinePci, TheFirstOfTwoLegacyControllersAnswersAtTheSharedPorts)
 {
     sim::SimMachine emptyFirst(Describe(std::string(R"({"controllers": [
-        {"kind": "legacy-ide"}, {"kind": "legacy-ide", "primary": {"master": )") + kDrive + R"(}}]})"));
+        {"kind": "legacy-ide"}, {"kind": "legacy-ide", "primary": {"master": )") +
+                                        kDrive + R"(}}]})"));
     EXPECT_EQ(StatusAt(emptyFirst, ata::kPrimaryCommandBase), sim::IdeChannel::kFloatingBus);
 
     sim::SimMachine driveFirst(Describe(std::string(R"({"controllers": [
-        {"kind": "legacy-ide", "primary": {"master": )") + kDrive + R"(}}, {"kind": "legacy-ide"}]})"));
+        {"kind": "legacy-ide", "primary": {"master": )") +
+                                        kDrive + R"(}}, {"kind": "legacy-ide"}]})"));
     EXPECT_EQ(StatusAt(driveFirst, ata::kPrimaryCommandBase) & ata::kStatusDrdy, ata::kStatusDrdy);
 }
 

@@ -47,7 +47,8 @@ TEST(SimMachineState, WhatOneRunLeavesTheNextFinds)
 
     sim::SimMachine next(Description());
     sim::DriveStatesFromJson(next, saved);
-    const sim::SimDriveState restored = next.DriveAt({0, sim::kPrimaryChannel, sim::kMasterPosition})->ExportState();
+    const sim::SimDriveState restored =
+        next.DriveAt({0, sim::kPrimaryChannel, sim::kMasterPosition})->ExportState();
     const sim::SimDriveState expected = SampleState();
     EXPECT_EQ(restored.logPages, expected.logPages);
     EXPECT_EQ(restored.rewrittenSectors, expected.rewrittenSectors);
@@ -104,7 +105,8 @@ TEST(SimMachineState, HostileStateTextIsRefusedByField)
          "drives.c0.primary.master.badSectors[0].lba: a number too large to hold"},
         {R"({"drives": {"c0.primary.master": {"serial": "SER-A"}, "c0.primary.master": {"serial": "SER-B"}}})",
          "drives.c0.primary.master: given twice in one object"},
-        {R"({"drives": {"c0.primary.master": {"serial": "SER-A", "logPages": {"0xA0": ")" + tooLongPage + R"("}}}})",
+        {R"({"drives": {"c0.primary.master": {"serial": "SER-A", "logPages": {"0xA0": ")" + tooLongPage +
+             R"("}}}})",
          "state.drives.c0.primary.master.logPages.0xA0: at most 255 sectors"},
         {R"({"drives": {"c0.primary.master": {"serial": "SER-A", "badSectors": [{"lbaa": 5}]}}})",
          "state.drives.c0.primary.master.badSectors[0].lbaa: unknown field"},
@@ -112,7 +114,8 @@ TEST(SimMachineState, HostileStateTextIsRefusedByField)
     for (const auto& c : cases) {
         sim::SimMachine machine(Description());
         const std::string error = sim::ParseDriveStates(machine, c.state);
-        EXPECT_NE(error.find(c.message), std::string::npos) << c.state.substr(0, 120) << "\n -> " << error;
+        EXPECT_NE(error.find(c.message), std::string::npos)
+            << c.state.substr(0, 120) << "\n -> " << error;
     }
 }
 

@@ -43,7 +43,8 @@ TEST(SimMachineTrace, LineShowsPlaceRegistersStatusAndError)
 
 TEST(SimMachineTrace, TheObserverSeesEveryCommandWithItsPlace)
 {
-    sim::SimMachine machine(sim::ParseMachineDescription(sim::FindBuiltinMachine("default")->json).machine);
+    sim::SimMachine machine(
+        sim::ParseMachineDescription(sim::FindBuiltinMachine("default")->json).machine);
     std::vector<std::string> places;
     std::vector<sim::IdeCommandEvent> events;
     machine.SetCommandObserver([&](const sim::DrivePlace& place, const sim::IdeCommandEvent& event) {
@@ -53,10 +54,12 @@ TEST(SimMachineTrace, TheObserverSeesEveryCommandWithItsPlace)
     const uint16_t bases[] = {ata::kPrimaryCommandBase, ata::kSecondaryCommandBase};
     for (uint16_t base : bases) {
         machine.OutByte(base + ata::kRegDevice, 0xA0);
-        for (int poll = 0; poll < 1000 && (machine.InByte(base + ata::kRegCommandStatus) & ata::kStatusBsy); ++poll) {
+        for (int poll = 0;
+             poll < 1000 && (machine.InByte(base + ata::kRegCommandStatus) & ata::kStatusBsy); ++poll) {
         }
         machine.OutByte(base + ata::kRegCommandStatus, ata::kCmdIdentify);
-        for (int poll = 0; poll < 1000 && (machine.InByte(base + ata::kRegCommandStatus) & ata::kStatusBsy); ++poll) {
+        for (int poll = 0;
+             poll < 1000 && (machine.InByte(base + ata::kRegCommandStatus) & ata::kStatusBsy); ++poll) {
         }
         uint32_t sector[ata::kDwordsPerSector];
         machine.InsDwords(base + ata::kRegData, sector, ata::kDwordsPerSector);

@@ -27,8 +27,8 @@ sim::DriveConfig DriveWith(std::vector<sim::SmartAttributeEntry> attributes,
 }
 
 // A SMART command with its signature in LBA mid and high.
-::testing::AssertionResult SmartReceived(const sim::IdeCommandEvent& event, uint8_t feature, uint8_t count,
-                                         uint8_t lbaLow)
+::testing::AssertionResult SmartReceived(const sim::IdeCommandEvent& event, uint8_t feature,
+                                         uint8_t count, uint8_t lbaLow)
 {
     return support::Received28(event, {feature, count, lbaLow, 0x4F, 0xC2, 0xA0, 0xB0});
 }
@@ -188,21 +188,23 @@ TEST_P(ReadAttributesFailureTest, GivesTheStepCodeAndKeepsNoScratchArea)
     EXPECT_EQ(pc.machine.LiveBlocks(), before + tables);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, ReadAttributesFailureTest,
-    ::testing::Values(ReadFailureCase{"ReadDataRefused", {0xD0}, 0, 11},
-                      ReadFailureCase{"ThresholdsRefused", {0xD1}, 0, 12},
-                      ReadFailureCase{"NoScratchArea", {}, 3, 20},
-                      ReadFailureCase{"NoAttributeTable", {}, 4, 20},
-                      ReadFailureCase{"NoThresholdTable", {}, 5, 20}),
-    [](const ::testing::TestParamInfo<ReadFailureCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, ReadAttributesFailureTest,
+                         ::testing::Values(ReadFailureCase{"ReadDataRefused", {0xD0}, 0, 11},
+                                           ReadFailureCase{"ThresholdsRefused", {0xD1}, 0, 12},
+                                           ReadFailureCase{"NoScratchArea", {}, 3, 20},
+                                           ReadFailureCase{"NoAttributeTable", {}, 4, 20},
+                                           ReadFailureCase{"NoThresholdTable", {}, 5, 20}),
+                         [](const ::testing::TestParamInfo<ReadFailureCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ReadAttributesTest, EnableRefusedInsideTheReadGivesTen)
 {
     // The drive stops answering from its third command on: both status
     // commands pass, the enable of the attribute read does not.
     sim::DriveConfig drive = KorvaneDrive("KORVANE KE60320SX");
-    drive.readinessFault = {sim::ReadinessFaultKind::kDeviceFault, sim::FaultTrigger::kCommandNumber, 3, 0};
+    drive.readinessFault = {sim::ReadinessFaultKind::kDeviceFault, sim::FaultTrigger::kCommandNumber, 3,
+                            0};
     AppPc pc(drive);
     pc.app->m_family = kCheckedFamily;
     EXPECT_EQ(pc.app->PostSmartCheck(), 10);

@@ -16,7 +16,10 @@ std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 }  // namespace
 
-std::string SchemaPath(const std::string& name) { return std::string(HDVX_SOURCE_DIR) + "/docs/" + name; }
+std::string SchemaPath(const std::string& name)
+{
+    return std::string(HDVX_SOURCE_DIR) + "/docs/" + name;
+}
 
 std::string SchemaViolations(const std::string& schema, const std::vector<std::string>& documents)
 {
@@ -25,7 +28,8 @@ std::string SchemaViolations(const std::string& schema, const std::vector<std::s
 
 std::string SchemaViolations(const std::vector<SchemaCheck>& checks)
 {
-    std::string command = "python3 " + Quoted(std::string(HDVX_SOURCE_DIR) + "/tests/support/validate_json.py");
+    std::string command =
+        "python3 " + Quoted(std::string(HDVX_SOURCE_DIR) + "/tests/support/validate_json.py");
     for (std::size_t i = 0; i < checks.size(); ++i) {
         command += (i == 0 ? " " : " --schema ") + Quoted(checks[i].schema);
         for (const std::string& document : checks[i].documents) {

@@ -18,8 +18,10 @@ sim::MachineDescription LegacyMachine(Drive primaryMaster, Drive primarySlave, D
     controller.pci.device = 0x01;
     controller.pci.function = 0x01;
     controller.decode = sim::ChannelDecode::kLegacy;
-    controller.channels[sim::kPrimaryChannel].drives = {std::move(primaryMaster), std::move(primarySlave)};
-    controller.channels[sim::kSecondaryChannel].drives[sim::kMasterPosition] = std::move(secondaryMaster);
+    controller.channels[sim::kPrimaryChannel].drives = {std::move(primaryMaster),
+                                                        std::move(primarySlave)};
+    controller.channels[sim::kSecondaryChannel].drives[sim::kMasterPosition] =
+        std::move(secondaryMaster);
     sim::MachineDescription description;
     description.controllers.push_back(std::move(controller));
     return description;
@@ -79,9 +81,9 @@ void ScriptedConsole::Keys(std::string_view script)
 void ScriptedConsole::RestartKeyboard()
 {
     const auto next = m_keys.begin() + static_cast<std::ptrdiff_t>(m_taken);
-    m_keyboard = std::make_unique<sim::ScriptedKeyboard>(std::vector<sim::ScriptedKey>(next, m_keys.end()),
-                                                         m_machine.Clock(),
-                                                         [this] { return m_machine.CommandCount(); });
+    m_keyboard = std::make_unique<sim::ScriptedKeyboard>(
+        std::vector<sim::ScriptedKey>(next, m_keys.end()), m_machine.Clock(),
+        [this] { return m_machine.CommandCount(); });
 }
 
 Command::Command(const sim::IdeCommandEvent& event, const sim::DrivePlace& where)

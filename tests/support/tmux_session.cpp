@@ -50,7 +50,9 @@ std::string ShellQuote(const std::string& text)
     return quoted + "'";
 }
 
-TmuxSession::TmuxSession(const std::string& prefix) : m_socket(prefix + "-" + std::to_string(getpid())) {}
+TmuxSession::TmuxSession(const std::string& prefix) : m_socket(prefix + "-" + std::to_string(getpid()))
+{
+}
 
 TmuxSession::~TmuxSession() { Tmux("kill-server 2>/dev/null"); }
 

@@ -12,7 +12,8 @@ namespace support {
 bool TmuxAvailable();
 
 // Polls until done() holds; false when it does not within the limit.
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+bool WaitUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 // The text as one word of a shell command line.
 std::string ShellQuote(const std::string& text);

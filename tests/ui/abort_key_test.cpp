@@ -34,7 +34,8 @@ TEST_F(AbortKeyTest, NoKeyWaitingReturnsAtOnce)
 
 TEST_F(AbortKeyTest, OtherKeysAreSwallowed)
 {
-    for (uint16_t key : {keys::kWordEsc, keys::kWordEnter, uint16_t{0x4400 | 'D'}, uint16_t{0x1E61}, keys::kWordF1}) {
+    for (uint16_t key :
+         {keys::kWordEsc, keys::kWordEnter, uint16_t{0x4400 | 'D'}, uint16_t{0x1E61}, keys::kWordF1}) {
         SCOPED_TRACE(key);
         TypeAhead({key});
         EXPECT_EQ(theApp.PollAbortKey(), 0);

@@ -14,8 +14,8 @@ constexpr const char* kQuitQuestion = "Are you sure you want to quit?";
 
 BoxAnswer AskBox(const char* message, ButtonSet set, uint8_t animate = 0)
 {
-    return CDispCtl::MessageBox(message, animate, 7, 1, kFrameDouble, 14, 1, set, 2, 0, 14, 14,
-                                nullptr, kEdgeNone);
+    return CDispCtl::MessageBox(message, animate, 7, 1, kFrameDouble, 14, 1, set, 2, 0, 14, 14, nullptr,
+                                kEdgeNone);
 }
 
 TEST_F(DialogsTest, DrawButtonDrawsFaceLabelAndHalfBlockShadow)
@@ -121,7 +121,9 @@ TEST_F(DialogsTest, EnterPressesTheSelectedButtonAndAnswers)
         {kButtonsOk, {keys::kWordTab, keys::kWordEnter}, kAnswerOk},
         {kButtonsRetryCancel, {keys::kWordEnter}, kAnswerRetry},
         {kButtonsYesNoCancel, {keys::kWordRight, keys::kWordLeft, keys::kWordEnter}, kAnswerYes},
-        {kButtonsYesNoCancel, {keys::kWordTab, keys::kWordTab, keys::kWordTab, keys::kWordEnter}, kAnswerYes},
+        {kButtonsYesNoCancel,
+         {keys::kWordTab, keys::kWordTab, keys::kWordTab, keys::kWordEnter},
+         kAnswerYes},
         {kButtonsYesNoCancel, {keys::kWordTab, keys::kWordTab, keys::kWordEnter}, kAnswerCancel},
         {kButtonsAbortRetryIgnore, {keys::kWordTab, keys::kWordEnter}, kAnswerRetry},
         {kButtonsAbortRetryIgnore, {keys::kWordEsc}, kAnswerEsc},
@@ -139,7 +141,8 @@ TEST_F(DialogsTest, EnterPressesTheSelectedButtonAndAnswers)
 
 TEST_F(DialogsTest, TabCyclesThreeButtonsAndArrowsDoNotMoveThem)
 {
-    PressKeys({keys::kWordRight, keys::kWordLeft, keys::kWordTab, keys::kWordTab, keys::kWordTab, keys::kWordEsc});
+    PressKeys({keys::kWordRight, keys::kWordLeft, keys::kWordTab, keys::kWordTab, keys::kWordTab,
+               keys::kWordEsc});
     AskBox("Save the changes?", kButtonsYesNoCancel);
     ASSERT_EQ(console.screensAtRead.size(), 6u);
     const auto selectedLabel = [&](int read) {
@@ -194,7 +197,8 @@ TEST_F(DialogsTest, PressedButtonMovesOneColumnRightBeforeTheBoxCloses)
             EXPECT_EQ(CharOf(pressed, x, 15), ' ') << x;
             EXPECT_EQ(AttrOf(pressed, x, 15), 0x77) << x;
         }
-        EXPECT_EQ(TextOf(pressed, c.labelColumn + 1, 14, static_cast<int>(std::string(c.label).size())), c.label);
+        EXPECT_EQ(TextOf(pressed, c.labelColumn + 1, 14, static_cast<int>(std::string(c.label).size())),
+                  c.label);
         EXPECT_EQ(AttrOf(pressed, c.labelColumn + 1, 14), c.labelAttr);
     }
 }

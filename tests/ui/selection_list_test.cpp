@@ -26,8 +26,8 @@ protected:
     {
         const int16_t groups[] = {static_cast<int16_t>(m_items.size())};
         return CDispCtl::SelectFromList(4, 9, 0, kFrameNone, 3, 0, 3, 0, nullptr, 1, m_items.data(),
-                                        static_cast<int16_t>(m_items.size()), visibleRows, 1, groups,
-                                        7, kEdgeNone, 0, firstKeys, secondKeys);
+                                        static_cast<int16_t>(m_items.size()), visibleRows, 1, groups, 7,
+                                        kEdgeNone, 0, firstKeys, secondKeys);
     }
 
     // The items shown on the list rows of a screen, and the highlighted row.
@@ -135,8 +135,8 @@ TEST_F(SelectionListTest, EscAndEnabledFunctionKeysAnswer)
         int16_t result;
     };
     const Case cases[] = {
-        {keys::kWordEsc, 0, 0, -1},   {keys::kWordF1, 1, 0, 102}, {keys::kWordF2, 1, 0, 112},
-        {keys::kWordF4, 1, 0, 122},   {keys::kWordF3, 0, 1, 132}, {keys::kWordF8, 0, 1, 142},
+        {keys::kWordEsc, 0, 0, -1}, {keys::kWordF1, 1, 0, 102}, {keys::kWordF2, 1, 0, 112},
+        {keys::kWordF4, 1, 0, 122}, {keys::kWordF3, 0, 1, 132}, {keys::kWordF8, 0, 1, 142},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -160,8 +160,8 @@ TEST_F(SelectionListTest, ALongTitleWidensTheWindowAndCentresTheItems)
     const char* title = "DRIVE NO.        MODEL                SERIAL NO.    STATUS   CODE";
     const int16_t groups[] = {8};
     PressKeys({keys::kWordEnter});
-    CDispCtl::SelectFromList(4, 9, 1, kFrameNone, 3, 0, 3, 0, title, 1, m_items.data(), 8, 4, 1,
-                             groups, 7, kEdgeNone, 0, 0, 0);
+    CDispCtl::SelectFromList(4, 9, 1, kFrameNone, 3, 0, 3, 0, title, 1, m_items.data(), 8, 4, 1, groups,
+                             7, kEdgeNone, 0, 0, 0);
     const Screen& s = console.screensAtRead[0];
     // 65 characters, odd: 70 wide (columns 4..73); items from 41 - 20/2 = 31.
     EXPECT_EQ(TextOf(s, 31, 10, 20), m_texts[0]);
@@ -200,8 +200,8 @@ TEST_F(SelectionListTest, AnEmptyListAnswersLikeEscWithoutDrawing)
 {
     const Screen before = console.screen;
     const int16_t groups[] = {0};
-    EXPECT_EQ(CDispCtl::SelectFromList(4, 9, 0, kFrameNone, 3, 0, 3, 0, nullptr, 1, m_items.data(), 0, 4, 1,
-                                       groups, 7, kEdgeNone, 0, 0, 0),
+    EXPECT_EQ(CDispCtl::SelectFromList(4, 9, 0, kFrameNone, 3, 0, 3, 0, nullptr, 1, m_items.data(), 0, 4,
+                                       1, groups, 7, kEdgeNone, 0, 0, 0),
               -1);
     EXPECT_EQ(console.screen, before);
     EXPECT_TRUE(console.screensAtRead.empty());

@@ -76,8 +76,10 @@ TEST_F(TitleScreensTest, DisclaimerPageOneWaitsForSpaceOrEsc)
     EXPECT_EQ(CharOf(page, 5, 6), 0xC9);
     EXPECT_EQ(CharOf(page, 75, 23), 0xBC);
     EXPECT_EQ(AttrOf(page, 75, 23), 0x3F);
-    ExpectHighlights(page, {{8, 8, kProductTitle}, {8, 12, kProductTitle},
-                            {45, 10, "Korvane ATA Hard"}, {8, 11, "Disk Drives"}});
+    ExpectHighlights(page, {{8, 8, kProductTitle},
+                            {8, 12, kProductTitle},
+                            {45, 10, "Korvane ATA Hard"},
+                            {8, 11, "Disk Drives"}});
     for (int y = 7; y <= 21; ++y) {
         EXPECT_EQ(CharOf(page, 7, y), ' ') << y;
         EXPECT_EQ(AttrOf(page, 74, y) & 0xF0, 0x30) << y;
@@ -106,8 +108,9 @@ TEST_F(TitleScreensTest, DisclaimerPageTwoAnswersWithItsButtons)
     }
     // The last run: page two as it waits for its first key.
     const Screen& page = console.screensAtRead[1];
-    ExpectHighlights(page, {{8, 7, kProductTitle}, {65, 12, "KORVANE"}, {8, 13, "LIMITED"},
-                            {33, 19, "KORVANE LIMITED"}});
+    ExpectHighlights(
+        page,
+        {{8, 7, kProductTitle}, {65, 12, "KORVANE"}, {8, 13, "LIMITED"}, {33, 19, "KORVANE LIMITED"}});
     EXPECT_EQ(TextOf(page, 32, 21, 5), "Agree");
     EXPECT_EQ(AttrOf(page, 32, 21), 0x2E);
     EXPECT_EQ(TextOf(page, 44, 21, 4), "Quit");

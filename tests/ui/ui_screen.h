@@ -103,10 +103,12 @@ protected:
     static std::string TextOf(const Screen& s, int x, int y, int length);
 
 public:
-    static std::string TextOfScreen(const Screen& s, int x, int y, int length) { return TextOf(s, x, y, length); }
+    static std::string TextOfScreen(const Screen& s, int x, int y, int length)
+    {
+        return TextOf(s, x, y, length);
+    }
 
 protected:
-
     // No drives: the screens use the machine only for heap blocks.
     sim::SimMachine machine{support::LegacyMachine(std::nullopt)};
     TestConsole console;

@@ -94,7 +94,8 @@ TEST_F(WindowsTest, DrawShadowPaintsTwoColumnsAndOneRowOffsetByTwoAndOne)
     CDispCtl::DrawShadow(10, 5, 29, 10);
     for (int y = 1; y <= 25; ++y) {
         for (int x = 1; x <= 80; ++x) {
-            const bool shadow = (y == 11 && x >= 12 && x <= 31) || ((x == 30 || x == 31) && y >= 6 && y <= 11);
+            const bool shadow =
+                (y == 11 && x >= 12 && x <= 31) || ((x == 30 || x == 31) && y >= 6 && y <= 11);
             if (shadow) {
                 EXPECT_EQ(Char(x, y), ' ') << x << "," << y;
                 EXPECT_EQ(Attr(x, y), 0x07) << x << "," << y;
@@ -129,7 +130,8 @@ TEST_F(WindowsTest, ShadowFlagAddsTheShadowAndEdgeStylesRecolourTwoSides)
 
 TEST_F(WindowsTest, DrawTitleCentresTheTitleBetweenTwoBlanks)
 {
-    CDispCtl::DrawWindow(5, 6, 71, 18, 3, kFrameDouble, 15, 0, 14, "D I S C L A I M E R", kEdgeNone, 1, 7);
+    CDispCtl::DrawWindow(5, 6, 71, 18, 3, kFrameDouble, 15, 0, 14, "D I S C L A I M E R", kEdgeNone, 1,
+                         7);
     // offset = 70/2 - 19/2 = 26: blank at 30, title 31..49, blank at 50.
     EXPECT_EQ(Text(30, 6, 21), " D I S C L A I M E R ");
     EXPECT_EQ(Attr(30, 6), 0x3E);
@@ -143,12 +145,14 @@ TEST_F(WindowsTest, ExplodeWindowEndsAsTheSameWindowDrawnAtOnce)
     for (uint8_t width : {71, 72}) {
         CDispCtl::SetTextAttr(0x07);
         CDispCtl::ClearScreen();
-        CDispCtl::DrawWindow(5, 6, width, 18, 3, kFrameDouble, 15, 1, 14, "D I S C L A I M E R", kEdgeNone, 1, 7);
+        CDispCtl::DrawWindow(5, 6, width, 18, 3, kFrameDouble, 15, 1, 14, "D I S C L A I M E R",
+                             kEdgeNone, 1, 7);
         const Screen expected = console.screen;
         CDispCtl::SetTextAttr(0x07);
         CDispCtl::ClearScreen();
         console.delayedMs = 0;
-        CDispCtl::ExplodeWindow(5, 6, width, 18, 25, 3, kFrameDouble, 15, 1, 14, "D I S C L A I M E R", kEdgeNone);
+        CDispCtl::ExplodeWindow(5, 6, width, 18, 25, 3, kFrameDouble, 15, 1, 14, "D I S C L A I M E R",
+                                kEdgeNone);
         EXPECT_EQ(console.screen, expected) << "width " << int(width);
         // 35 steps of 25 ms: the columns on either side of the middle pair.
         EXPECT_EQ(console.delayedMs, 25u * 35);
@@ -204,10 +208,10 @@ TEST_F(WindowsTest, TitledExplodeWindowAtColumn80IsWideEnoughForItsTitleAndEndsA
 TEST_F(WindowsTest, ExplodeWindowOpensOutwardFromTheMiddleColumns)
 {
     struct Step {
-        int left;    // edge column drawn at this step, 0 for none
+        int left;  // edge column drawn at this step, 0 for none
         int right;
-        int inside;  // a column already repainted as interior, 0 for none
-        int outside; // a column not yet drawn, 0 for none
+        int inside;   // a column already repainted as interior, 0 for none
+        int outside;  // a column not yet drawn, 0 for none
     };
     struct Case {
         uint8_t width;
@@ -271,7 +275,8 @@ TEST_F(WindowsTest, ExplodeWindowSizeRules)
         SCOPED_TRACE(c.what);
         CDispCtl::SetTextAttr(0x07);
         CDispCtl::ClearScreen();
-        CDispCtl::ExplodeWindow(c.x, c.y, c.w, c.h, 1, 4, kFrameSingle, 15, c.shadow, 14, c.title, kEdgeNone);
+        CDispCtl::ExplodeWindow(c.x, c.y, c.w, c.h, 1, 4, kFrameSingle, 15, c.shadow, 14, c.title,
+                                kEdgeNone);
         EXPECT_EQ(Char(c.left, c.top), 0xDA);
         EXPECT_EQ(Char(c.right, c.top), 0xBF);
         EXPECT_EQ(Char(c.left, c.bottom), 0xC0);

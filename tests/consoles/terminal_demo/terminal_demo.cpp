@@ -41,8 +41,8 @@ void DrawKnownScreen(consoles::TerminalConsole& console)
     Put(console, 1, 1, top, sizeof top, 0x1E);
     Put(console, 1, 2, middle, sizeof middle, 0x1E);
     Put(console, 1, 3, bottom, sizeof bottom, 0x1E);
-    const uint8_t model[] = {'M', 'O', 'D', 'E', 'L', 0x1B, '[', '2', 'J', 0x07, 0x08, 0x0D,
-                             0x0A, 0x9B, 0x00, 0x7F, 0x1B, ']', '0', ';', 'X', 0x07, 'E', 'N', 'D'};
+    const uint8_t model[] = {'M',  'O',  'D',  'E',  'L', 0x1B, '[', '2', 'J',  0x07, 0x08, 0x0D, 0x0A,
+                             0x9B, 0x00, 0x7F, 0x1B, ']', '0',  ';', 'X', 0x07, 'E',  'N',  'D'};
     Put(console, 1, 5, model, sizeof model, 0x70);
     const uint8_t blink[] = {'B', 'L', 'I', 'N', 'K'};
     Put(console, 1, 7, blink, sizeof blink, 0x9E);
