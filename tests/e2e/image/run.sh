@@ -124,30 +124,40 @@ menu_step() {
         }' "$file"
 }
 
-# Stops the one-second countdown: a key (down) as soon as the BIOS boots
-# from the CD, which waits for ISOLINUX's menu, and one more the moment the
-# menu shows, in case the first was taken before it. More keys while the
-# menu loads would fill the BIOS keyboard buffer, after which the menu takes
-# none. choose_entry then moves the selection by what the menu shows. Sets
-# MENU_SHOWN_AT (seconds since power-on, for boot_time).
+# Stops the one-second countdown with a key (down) the moment ISOLINUX's
+# menu shows. A key typed before the menu reads the keyboard can leave the
+# menu taking no key at all, and on a busy host the countdown may end before
+# the key lands: when the selection has not moved, the PC is reset and the
+# menu awaited again (three tries). choose_entry then moves the selection by
+# what the menu shows. Sets MENU_SHOWN_AT (seconds since power-on, for
+# boot_time).
 stop_menu_countdown() {
-    local dir=$1 menu="$1/screen-1-boot-menu.txt" waited=0
-    until grep -qE "Booting from DVD/CD|HDVX boot menu" "$dir/screen-0.txt" 2>/dev/null; do
-        ((waited < 1200)) || fail "the BIOS never booted from the CD within 120 s (see $dir/screen-0.txt)" || return 1
-        sleep 0.1
-        waited=$((waited + 1))
-        vga_capture "$dir/screen-0.txt"
+    local dir=$1 menu="$1/screen-1-boot-menu.txt" attempt
+    for attempt in 1 2 3; do
+        await_boot_menu "$dir" "$menu" || return 1
+        press "$dir" down
+        MENU_SHOWN_AT=$(seconds_since_power_on)
+        sleep 0.5
+        vga_menu_capture "$menu"
+        grep -q "^selected: HDVX at the IDE ports" "$menu" && return 0
+        echo "note: the boot menu took no key (try $attempt); the PC is reset"
+        monitor "$dir" "system_reset"
+        VM_STARTED=$EPOCHREALTIME
+        rm -f "$menu"
     done
-    press "$dir" down
-    waited=0
+    fail "the boot menu took no key in three boots (see $menu)"
+}
+
+# Waits until the screen shows ISOLINUX's menu, looking every few hundredths
+# of a second so that the one-second countdown leaves time for a key.
+await_boot_menu() {
+    local dir=$1 menu=$2 waited=0
     until grep -q "HDVX boot menu" "$menu" 2>/dev/null; do
-        ((waited < 600)) || fail "the boot menu never showed within 60 s (see $menu)" || return 1
-        sleep 0.1
+        ((waited < 2400)) || fail "the boot menu never showed within 120 s (see $menu)" || return 1
+        sleep 0.05
         waited=$((waited + 1))
         vga_menu_capture "$menu"
     done
-    grep -q "^selected: HDVX$" "$menu" && press "$dir" down
-    MENU_SHOWN_AT=$(seconds_since_power_on)
 }
 
 # Moves the boot menu's selection to the entry by what the menu shows, then
