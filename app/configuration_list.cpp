@@ -90,30 +90,8 @@ void WriteCountLines(const CHdvx::ConfigurationList& list, uint8_t wide)
 // The refusal of a drive of a family this program does not know.
 void RefuseUnsupportedModel()
 {
-    layout::ExplodeWindow({.x = 13,
-                           .y = 11,
-                           .w = 54,
-                           .h = 8,
-                           .background = drawing::kRed,
-                           .frameStyle = kFrameDouble,
-                           .frameColour = drawing::kYellow,
-                           .shadow = 1,
-                           .titleColour = drawing::kYellow,
-                           .title = "ERROR",
-                           .stepDelayMs = 10});
-    screen::WriteAt(15, 13, screen::kYellowOnRed, " Cannot perform test on non-supported KORVANE HDD ");
-    screen::WriteAt(15, 14, screen::kYellowOnRed, " PLEASE SEARCH FOR A NEW VERSION OF HDVX PROGRAM  ");
-    layout::DrawButton({.x = 35,
-                        .y = 16,
-                        .faceBackground = drawing::kGreen,
-                        .labelColour = drawing::kBlack,
-                        .surfaceColour = drawing::kRed,
-                        .selectedLabelColour = drawing::kYellow,
-                        .labelColumn = 38,
-                        .label = "OK",
-                        .shadowMode = 1,
-                        .selected = 1});
-    screen::WaitEnterOrEsc();
+    screen::ShowErrorBox({" Cannot perform test on non-supported KORVANE HDD ",
+                          " PLEASE SEARCH FOR A NEW VERSION OF HDVX PROGRAM  "});
 }
 
 void RefuseWithMessage(const char* message)

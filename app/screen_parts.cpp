@@ -3,6 +3,7 @@
 #include "ui/cdispctl.h"
 #include "ui/drawing.h"
 #include "ui/keys.h"
+#include "ui/window_layouts.h"
 
 namespace screen {
 
@@ -36,6 +37,38 @@ void WaitEnterOrEsc()
             return;
         }
     }
+}
+
+void ShowErrorBox(std::initializer_list<const char*> lines)
+{
+    constexpr uint8_t kFirstLineRow = 13;
+    const auto lineCount = static_cast<uint8_t>(lines.size());
+    layout::ExplodeWindow({.x = 13,
+                           .y = 11,
+                           .w = 54,
+                           .h = static_cast<uint8_t>(6 + lineCount),
+                           .background = drawing::kRed,
+                           .frameStyle = kFrameDouble,
+                           .frameColour = drawing::kYellow,
+                           .shadow = 1,
+                           .titleColour = drawing::kYellow,
+                           .title = "ERROR",
+                           .stepDelayMs = 10});
+    uint8_t row = kFirstLineRow;
+    for (const char* line : lines) {
+        WriteAt(15, row++, kYellowOnRed, line);
+    }
+    layout::DrawButton({.x = 35,
+                        .y = static_cast<uint8_t>(row + 1),
+                        .faceBackground = drawing::kGreen,
+                        .labelColour = drawing::kBlack,
+                        .surfaceColour = drawing::kRed,
+                        .selectedLabelColour = drawing::kYellow,
+                        .labelColumn = 38,
+                        .label = "OK",
+                        .shadowMode = 1,
+                        .selected = 1});
+    WaitEnterOrEsc();
 }
 
 }  // namespace screen

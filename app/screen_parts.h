@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace screen {
 
@@ -26,5 +27,8 @@ void DrawStatusLine();
 void WriteAt(uint8_t x, uint8_t y, uint8_t attribute, const char* text);
 // Waits until ENTER or ESC is read; other keys are dropped.
 void WaitEnterOrEsc();
+// The red ERROR window of a refused drive: its lines from row 13 down, the
+// window as tall as they need, an OK button below them; returns on ENTER or ESC.
+void ShowErrorBox(std::initializer_list<const char*> lines);
 
 }  // namespace screen

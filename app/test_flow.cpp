@@ -72,31 +72,9 @@ void CHdvx::ClearSnapshots()
 
 void CHdvx::RefuseLockedDrive()
 {
-    layout::ExplodeWindow({.x = 13,
-                           .y = 11,
-                           .w = 54,
-                           .h = 9,
-                           .background = drawing::kRed,
-                           .frameStyle = kFrameDouble,
-                           .frameColour = drawing::kYellow,
-                           .shadow = 1,
-                           .titleColour = drawing::kYellow,
-                           .title = "ERROR",
-                           .stepDelayMs = 10});
-    screen::WriteAt(15, 13, screen::kYellowOnRed, " This drive is in the security locked mode,");
-    screen::WriteAt(15, 14, screen::kYellowOnRed, " Please unlock the drive, disable security, and");
-    screen::WriteAt(15, 15, screen::kYellowOnRed, " continue diagnostic testing.");
-    layout::DrawButton({.x = 35,
-                        .y = 17,
-                        .faceBackground = drawing::kGreen,
-                        .labelColour = drawing::kBlack,
-                        .surfaceColour = drawing::kRed,
-                        .selectedLabelColour = drawing::kYellow,
-                        .labelColumn = 38,
-                        .label = "OK",
-                        .shadowMode = 1,
-                        .selected = 1});
-    screen::WaitEnterOrEsc();
+    screen::ShowErrorBox({" This drive is in the security locked mode,",
+                          " Please unlock the drive, disable security, and",
+                          " continue diagnostic testing."});
 }
 
 // 1 when the user accepted the COMPREHENSIVE TEST.
