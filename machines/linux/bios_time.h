@@ -61,8 +61,6 @@ public:
     explicit TickClock(clockid_t monotonic);
     uint32_t Ticks() const;
     TickReading Read() const;
-    // Whether the coarse monotonic clock moves the count.
-    bool Coarse() const { return m_monotonic == CLOCK_MONOTONIC_COARSE; }
 
 private:
     int64_t MonotonicNanos() const;
