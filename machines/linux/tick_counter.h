@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <stop_token>
 #include <thread>
@@ -21,11 +22,18 @@ namespace linuxpc {
 
 class TickCounter {
 public:
+    // A reading of the count and how long it lasts.
+    using Clock = std::function<TickReading()>;
+
+    // Counts from the precise monotonic clock: the coarse one may trail a
+    // change of the count by its resolution, and the thread would wake to
+    // the count it already holds.
     TickCounter();
+    explicit TickCounter(Clock clock);
     TickCounter(const TickCounter&) = delete;
     TickCounter& operator=(const TickCounter&) = delete;
 
-    uint32_t Ticks() const { return m_counting ? m_count.load(std::memory_order_relaxed) : m_clock.Ticks(); }
+    uint32_t Ticks() const { return m_counting ? m_count.load(std::memory_order_relaxed) : m_clock().ticks; }
     // Whether the thread keeps the count; without one (none could be
     // started) every read reads the clock.
     bool Counting() const { return m_counting; }
@@ -33,7 +41,7 @@ public:
 private:
     void Count(const std::stop_token& stop);
 
-    TickClock m_clock{CLOCK_MONOTONIC};
+    Clock m_clock;
     std::atomic<uint32_t> m_count{0};
     bool m_counting = false;
     std::mutex m_sleep;
