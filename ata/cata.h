@@ -71,7 +71,7 @@ public:
     uint32_t m_remaining = 0;
 
 private:
-    uint8_t IssueCommand(AtaCmdRegs regs);
+    uint8_t IssueCommand(const AtaCmdRegs& regs);
     uint8_t RunProtocol(const AtaCmdRegs& regs, AtaProtocol protocol);
     uint8_t RunNonData();
     uint8_t RunPioIn(const AtaCmdRegs& regs);
