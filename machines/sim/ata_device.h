@@ -29,11 +29,13 @@ namespace sim {
 
 enum class AtaDirection : uint8_t { kNone, kIn, kOut };
 
-// The data phase of a command as the host side sees it.
+// The data phase of a command as the host side sees it. Eight bytes, the
+// count first: it comes back from CommandTransfer in one register instead of
+// bytes stored apart and read back whole, a stall on every command.
 struct AtaTransfer {
-    AtaDirection direction = AtaDirection::kNone;
     uint32_t sectors = 0;  // 512-byte blocks, one DRQ each
-    bool ext = false;      // 48-bit command: the HOB bytes belong to it
+    AtaDirection direction = AtaDirection::kNone;
+    bool ext = false;  // 48-bit command: the HOB bytes belong to it
 };
 
 struct AtaCommand {
