@@ -9,7 +9,8 @@
 //      no data phase) returns its completion, otherwise nothing,
 //   3. data-out: collects every block the host writes, then calls Complete
 //      with them; non-data and data-in: calls Complete at once, and a
-//      data-in device fills the data vector with the blocks it delivers
+//      data-in device sizes the data vector (it may come holding an earlier
+//      command's blocks) and fills it with the blocks it delivers
 //      (fewer than asked ends the transfer early, with the completion's
 //      status after the last delivered block),
 //   4. keeps BSY for the completion's busy time (data-in: before the first
@@ -65,7 +66,8 @@ public:
 
     virtual std::optional<AtaCompletion> Start(const AtaCommand& command) = 0;
 
-    // data: data-out blocks in; data-in blocks out (the device resizes it).
+    // data: data-out blocks in; data-in blocks out (the device sizes it and
+    // writes every byte it delivers).
     virtual AtaCompletion Complete(const AtaCommand& command, std::vector<uint8_t>& data) = 0;
 };
 

@@ -348,9 +348,10 @@ void SimDrive::FillSector(uint64_t lba, uint8_t* dst) const
         return;
     }
     // One word in the drive's byte order, stored whole: a run of the seek
-    // test reads 64,000 such sectors, and word stores let the compiler
-    // write the sector in a few vector stores.
+    // test reads 64,000 such sectors, and word stores, unrolled, become a
+    // straight run of vector stores.
     const uint64_t word = LittleEndianWord(lba);
+#pragma GCC unroll 64
     for (uint32_t offset = 0; offset < ata::kSectorBytes; offset += sizeof word) {
         std::memcpy(dst + offset, &word, sizeof word);
     }
