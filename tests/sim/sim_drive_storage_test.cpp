@@ -123,6 +123,29 @@ TEST_F(StorageTest, ReadAcrossWrittenSectorsKeepsEachSectorInPlace)
     EXPECT_EQ(read.data[1535], 0x00);
 }
 
+// Reads of different lengths in turn, the last failing at its first sector:
+// each delivers its own blocks only, never what an earlier read left.
+TEST_F(StorageTest, EachReadDeliversOnlyItsOwnBlocks)
+{
+    DriveConfig config;
+    config.sectorFaults = {SectorFault{.lba = 50}};
+    Power(config);
+    struct Case {
+        uint64_t lba;
+        uint16_t count;
+        uint32_t blocks;
+    };
+    const Case cases[] = {{10, 8, 8}, {30, 1, 1}, {40, 3, 3}, {50, 4, 0}, {20, 2, 2}};
+    for (const Case& c : cases) {
+        const HostResult read = Read(c.lba, c.count);
+        EXPECT_EQ(read.blocks, c.blocks) << "LBA " << c.lba;
+        ASSERT_EQ(read.data.size(), c.blocks * 512u) << "LBA " << c.lba;
+        for (uint32_t block = 0; block < c.blocks; ++block) {
+            EXPECT_EQ(read.data[block * 512], static_cast<uint8_t>(c.lba + block)) << "LBA " << c.lba;
+        }
+    }
+}
+
 TEST_F(StorageTest, RewritingClearsABadSectorUnlessItStaysBad)
 {
     DriveConfig config;
