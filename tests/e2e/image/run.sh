@@ -125,22 +125,24 @@ menu_step() {
 }
 
 # Stops the one-second countdown with a key (down) the moment ISOLINUX's
-# menu shows. A key typed before the menu reads the keyboard can leave the
-# menu taking no key at all, and on a busy host the countdown may end before
-# the key lands: when the selection has not moved, the PC is reset and the
-# menu awaited again (three tries). choose_entry then moves the selection by
-# what the menu shows. Sets MENU_SHOWN_AT (seconds since power-on, for
-# boot_time).
+# menu has been drawn. The menu is watched for on the serial port, where
+# ISOLINUX draws it too: reading a file reacts within hundredths of a second
+# on any host, where a capture of video memory through the monitor can take
+# longer than the countdown on a busy one; and on a busy host the menu's
+# drawing itself takes long, so the selection is awaited for a few seconds
+# before the key is taken as lost. When the countdown ended first, the PC
+# is reset and the menu awaited again (three tries). choose_entry then moves
+# the selection by what the menu shows. Sets MENU_SHOWN_AT (seconds since
+# power-on, for boot_time).
 stop_menu_countdown() {
-    local dir=$1 menu="$1/screen-1-boot-menu.txt" attempt
+    local dir=$1 menu="$1/screen-1-boot-menu.txt" attempt from=0
     for attempt in 1 2 3; do
-        await_boot_menu "$dir" "$menu" || return 1
-        press "$dir" down
+        await_boot_menu "$dir" "$from" || return 1
+        monitor "$dir" "sendkey down"
         MENU_SHOWN_AT=$(seconds_since_power_on)
-        sleep 0.5
-        vga_menu_capture "$menu"
-        grep -q "^selected: HDVX at the IDE ports" "$menu" && return 0
+        await_menu_selection "$menu" "HDVX at the IDE ports" 10 && return 0
         echo "note: the boot menu took no key (try $attempt); the PC is reset"
+        from=$(stat -c %s "$dir/boot-serial.log")
         monitor "$dir" "system_reset"
         VM_STARTED=$EPOCHREALTIME
         rm -f "$menu"
@@ -148,16 +150,28 @@ stop_menu_countdown() {
     fail "the boot menu took no key in three boots (see $menu)"
 }
 
-# Waits until the screen shows ISOLINUX's menu, looking every few hundredths
-# of a second so that the one-second countdown leaves time for a key.
+# Waits until the serial port has shown the end of ISOLINUX's menu (its
+# last line) after its first FROM bytes (what earlier boots wrote), looking
+# every hundredth of a second.
 await_boot_menu() {
-    local dir=$1 menu=$2 waited=0
-    until grep -q "HDVX boot menu" "$menu" 2>/dev/null; do
-        ((waited < 2400)) || fail "the boot menu never showed within 120 s (see $menu)" || return 1
-        sleep 0.05
+    local dir=$1 from=$2 waited=0
+    until tail -c +$((from + 1)) "$dir/boot-serial.log" 2>/dev/null | grep -aq "Press \[Tab\] to edit options"; do
+        ((waited < 12000)) || fail "the boot menu never showed within 120 s (see $dir/boot-serial.log)" || return 1
+        sleep 0.01
         waited=$((waited + 1))
-        vga_menu_capture "$menu"
     done
+}
+
+# Captures the boot menu into FILE until ENTRY is the selected one, at most
+# TRIES captures a third of a second apart.
+await_menu_selection() {
+    local file=$1 entry=$2 tries=$3 try
+    for ((try = 0; try < tries; try++)); do
+        sleep 0.3
+        vga_menu_capture "$file"
+        grep -qF "selected: $entry" "$file" && return 0
+    done
+    return 1
 }
 
 # Moves the boot menu's selection to the entry by what the menu shows, then
@@ -209,7 +223,7 @@ expect_vm_ended() {
 boot_bios_cdrom() {
     local dir=$1 steps=$2 status=0
     VM_DIR=$dir SCREEN_CAPTURE=vga_capture
-    local -a vm=(-M pc -m 256 -cdrom "$ISO")
+    local -a vm=(-M pc -m 256 -cdrom "$ISO" -serial "file:$dir/boot-serial.log")
     piix_disk vm "$dir"
     ahci_disk vm "$dir"
     write_image_vm "$dir" "${vm[@]}"
