@@ -43,8 +43,45 @@ constexpr std::array<const char*, 256> kGlyphs = {
     "°",          "∙", "·",  "√", "ⁿ",  "²", "■", "\u00A0",
 };
 
+struct LineDrawingLetter {
+    uint8_t code;
+    char letter;
+};
+
+constexpr LineDrawingLetter kLineDrawingLetters[] = {
+    {0x9C, '}'},  // £
+    {0xB1, 'a'},  // ▒
+    {0xB3, 'x'},  // │
+    {0xB4, 'u'},  // ┤
+    {0xBF, 'k'},  // ┐
+    {0xC0, 'm'},  // └
+    {0xC1, 'v'},  // ┴
+    {0xC2, 'w'},  // ┬
+    {0xC3, 't'},  // ├
+    {0xC4, 'q'},  // ─
+    {0xC5, 'n'},  // ┼
+    {0xD9, 'j'},  // ┘
+    {0xDA, 'l'},  // ┌
+    {0xE3, '{'},  // π
+    {0xF1, 'g'},  // ±
+    {0xF2, 'z'},  // ≥
+    {0xF3, 'y'},  // ≤
+    {0xF8, 'f'},  // °
+    {0xFA, '~'},  // ·
+};
+
 }  // namespace
 
 const char* Cp437ToUtf8(uint8_t code) { return kGlyphs[code]; }
+
+char Cp437LineDrawingLetter(uint8_t code)
+{
+    for (const LineDrawingLetter& entry : kLineDrawingLetters) {
+        if (entry.code == code) {
+            return entry.letter;
+        }
+    }
+    return 0;
+}
 
 }  // namespace consoles
