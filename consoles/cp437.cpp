@@ -1,6 +1,10 @@
 #include "consoles/cp437.h"
 
 #include <array>
+#include <iterator>
+#include <string_view>
+
+#include "consoles/cp437_narrow.h"
 
 namespace consoles {
 
@@ -43,45 +47,26 @@ constexpr std::array<const char*, 256> kGlyphs = {
     "°",          "∙", "·",  "√", "ⁿ",  "²", "■", "\u00A0",
 };
 
-struct LineDrawingLetter {
-    uint8_t code;
-    char letter;
-};
-
-constexpr LineDrawingLetter kLineDrawingLetters[] = {
-    {0x9C, '}'},  // £
-    {0xB1, 'a'},  // ▒
-    {0xB3, 'x'},  // │
-    {0xB4, 'u'},  // ┤
-    {0xBF, 'k'},  // ┐
-    {0xC0, 'm'},  // └
-    {0xC1, 'v'},  // ┴
-    {0xC2, 'w'},  // ┬
-    {0xC3, 't'},  // ├
-    {0xC4, 'q'},  // ─
-    {0xC5, 'n'},  // ┼
-    {0xD9, 'j'},  // ┘
-    {0xDA, 'l'},  // ┌
-    {0xE3, '{'},  // π
-    {0xF1, 'g'},  // ±
-    {0xF2, 'z'},  // ≥
-    {0xF3, 'y'},  // ≤
-    {0xF8, 'f'},  // °
-    {0xFA, '~'},  // ·
-};
+// The VT100 line-drawing set as Unicode draws it, from the letter '`' on.
+constexpr std::string_view kVt100LineDrawing[] = {"◆", "▒", "␉", "␌", "␍", "␊", "°", "±", "␤", "␋", "┘",
+                                                  "┐", "┌", "└", "┼", "⎺", "⎻", "─", "⎼", "⎽", "├", "┤",
+                                                  "┴", "┬", "│", "≤", "≥", "π", "≠", "£", "·"};
+constexpr char kFirstVt100Letter = '`';
 
 }  // namespace
 
 const char* Cp437ToUtf8(uint8_t code) { return kGlyphs[code]; }
 
+// The letter the narrow table chooses, where it draws the code's glyph and
+// not a look-alike.
 char Cp437LineDrawingLetter(uint8_t code)
 {
-    for (const LineDrawingLetter& entry : kLineDrawingLetters) {
-        if (entry.code == code) {
-            return entry.letter;
-        }
+    const char letter = Cp437ToNarrow(code).lineDrawing;
+    const auto index = static_cast<std::size_t>(letter - kFirstVt100Letter);
+    if (letter < kFirstVt100Letter || index >= std::size(kVt100LineDrawing)) {
+        return 0;
     }
-    return 0;
+    return kVt100LineDrawing[index] == kGlyphs[code] ? letter : 0;
 }
 
 }  // namespace consoles
