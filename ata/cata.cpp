@@ -130,7 +130,7 @@ uint8_t CAta::RunProtocol(const AtaCmdRegs& regs, AtaProtocol protocol)
 
 // A channel that is not decoded (no controller, or a BAR that read 0) is
 // refused before any port is touched: its ports would be the DMA controller's.
-uint8_t CAta::IssueCommand(AtaCmdRegs regs)
+uint8_t CAta::IssueCommand(const AtaCmdRegs& regs)
 {
     m_errorClass = kErrorNone;
     ClearErrorText();
@@ -140,11 +140,8 @@ uint8_t CAta::IssueCommand(AtaCmdRegs regs)
     ata::CountSelectSettle();
     if (!WaitReady()) return SetError(kErrorDeviceNotReady);
 
-    if (m_slave) {
-        regs.device |= ata::kDeviceDev;
-    } else {
-        regs.device &= static_cast<uint8_t>(~ata::kDeviceDev);
-    }
+    const uint8_t device = m_slave ? static_cast<uint8_t>(regs.device | ata::kDeviceDev)
+                                   : static_cast<uint8_t>(regs.device & ~ata::kDeviceDev);
     if (m_ext48) {
         platform::OutByte(m_featurePort, regs.featureHob);
         platform::OutByte(m_featurePort, regs.feature);
@@ -160,7 +157,7 @@ uint8_t CAta::IssueCommand(AtaCmdRegs regs)
     platform::OutByte(m_lbaLowPort, regs.lbaLow);
     platform::OutByte(m_lbaMidPort, regs.lbaMid);
     platform::OutByte(m_lbaHighPort, regs.lbaHigh);
-    platform::OutByte(m_devicePort, regs.device);
+    platform::OutByte(m_devicePort, device);
     platform::OutByte(m_commandPort, regs.command);
     return 1;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ata/ata_regs.h"
+#include "ata/wait_time.h"
 #include "platform/platform.h"
 
 class CAta {
@@ -70,7 +71,7 @@ public:
     uint32_t m_remaining = 0;
 
 private:
-    uint8_t IssueCommand(AtaCmdRegs regs);
+    uint8_t IssueCommand(const AtaCmdRegs& regs);
     uint8_t RunProtocol(const AtaCmdRegs& regs, AtaProtocol protocol);
     uint8_t RunNonData();
     uint8_t RunPioIn(const AtaCmdRegs& regs);
@@ -91,7 +92,9 @@ private:
     static void OutsDwords(uint32_t blocks, uint16_t port, const uint8_t* buffer);
 };
 
-// The status reads of every wait pass, inline for that reason.
+// The waits, with the status reads and the time check of each of their
+// passes: inline, because every command waits at least three times, and on
+// an emulated PC each call and return costs a lookup.
 
 inline uint8_t CAta::ChannelDecoded() const
 {
@@ -108,4 +111,38 @@ inline uint8_t CAta::ReadAltStatus()
 {
     m_retRegs.altStatus = platform::InByte(m_altStatusPort);
     return m_retRegs.altStatus;
+}
+
+// The tick count returns to 0 at midnight; a wait that spans it counts the
+// ticks of the day that ended, so that it still runs out.
+inline uint8_t CAta::TimeRunOut(uint32_t startTicks) const
+{
+    const uint32_t now = platform::BiosTicks();
+    const uint32_t ticks = now >= startTicks ? now - startTicks : now + ata::kTicksPerDay - startTicks;
+    return ata::WaitTimedOut(m_timeoutSec, ticks) ? 1 : 0;
+}
+
+inline uint8_t CAta::WaitNotBusy()
+{
+    if (!ChannelDecoded()) return 0;
+    const uint32_t start = platform::BiosTicks();
+    for (;;) {
+        if (TimeRunOut(start)) return 0;
+        if (!(ReadAltStatus() & ata::kStatusBsy)) return 1;
+    }
+}
+
+// The time is noted before the status is read: a drive that turns ready in
+// the pass in which the time ran out is still not ready.
+inline uint8_t CAta::WaitReady()
+{
+    constexpr uint8_t kReadyMask = ata::kStatusBsy | ata::kStatusDrdy | ata::kStatusDf | ata::kStatusDsc;
+    constexpr uint8_t kReady = ata::kStatusDrdy | ata::kStatusDsc;
+    if (!ChannelDecoded()) return 0;
+    const uint32_t start = platform::BiosTicks();
+    for (;;) {
+        const uint8_t runOut = TimeRunOut(start);
+        if ((ReadStatus() & kReadyMask) == kReady) return runOut ? 0 : 1;
+        if (runOut) return 0;
+    }
 }

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -180,13 +179,8 @@ int main(int argc, char** argv)
         "drive: %u sectors, %llu READ VERIFY commands of the all-area scan, %zu port accesses each "
         "(HDVX's and the bare loop's the same)\n",
         pc.app.m_capacity, static_cast<unsigned long long>(pc.Commands()), accesses);
-    timespec coarse{};
-    clock_getres(CLOCK_MONOTONIC_COARSE, &coarse);
-    std::printf(
-        "BIOS tick count: %.0f ns a read, from the %s monotonic clock (the coarse one's resolution %.3f "
-        "ms)\n",
-        pc.TickReadNanos(), linuxpc::TickClock().Coarse() ? "coarse" : "precise",
-        static_cast<double>(coarse.tv_sec) * 1e3 + static_cast<double>(coarse.tv_nsec) / 1e6);
+    std::printf("BIOS tick count: %.0f ns a read, %s\n", pc.TickReadNanos(),
+                pc.machine.TicksCounted() ? "kept by the counting thread" : "each read from the monotonic clock");
 
     std::vector<bench::TimedPair> times;
     for (int i = 0; i < pairs; ++i) {

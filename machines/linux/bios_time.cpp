@@ -50,6 +50,17 @@ uint32_t TicksAfterMidnightNanos(int64_t nanoseconds)
     return static_cast<uint32_t>(nanosOfDay * kTicksNumerator / kNanosDenominator);
 }
 
+// The next count's first nanosecond of the day is the least n with
+// n * numerator / denominator at least that count, the quotient rounded up;
+// the day's last count ends at midnight, which the same quotient gives.
+int64_t NanosToNextTick(int64_t nanoseconds)
+{
+    const int64_t nanosOfDay = nanoseconds % kNanosecondsPerDay;
+    const int64_t next = int64_t{TicksAfterMidnightNanos(nanosOfDay)} + 1;
+    const int64_t nextStart = (next * kNanosDenominator + kTicksNumerator - 1) / kTicksNumerator;
+    return nextStart - nanosOfDay;
+}
+
 uint32_t TicksAfterMidnight(double seconds)
 {
     return TicksAfterMidnightNanos(std::llround(seconds * static_cast<double>(kNanosecondsPerSecond)));
@@ -67,7 +78,9 @@ platform::RtcTimeBcd BcdTime(const std::tm& local)
     return {ToPackedBcd(local.tm_hour), ToPackedBcd(local.tm_min), ToPackedBcd(local.tm_sec)};
 }
 
-TickClock::TickClock() : m_monotonic(TickSource())
+TickClock::TickClock() : TickClock(TickSource()) {}
+
+TickClock::TickClock(clockid_t monotonic) : m_monotonic(monotonic)
 {
     timespec wall{};
     clock_gettime(CLOCK_REALTIME, &wall);
@@ -86,9 +99,17 @@ int64_t TickClock::MonotonicNanos() const
     return Nanoseconds(now);
 }
 
-uint32_t TickClock::Ticks() const
+int64_t TickClock::NanosSinceMidnight() const
 {
-    return TicksAfterMidnightNanos(m_startNanosOfDay + (MonotonicNanos() - m_startMonotonicNanos));
+    return m_startNanosOfDay + (MonotonicNanos() - m_startMonotonicNanos);
+}
+
+uint32_t TickClock::Ticks() const { return TicksAfterMidnightNanos(NanosSinceMidnight()); }
+
+TickReading TickClock::Read() const
+{
+    const int64_t nanoseconds = NanosSinceMidnight();
+    return {TicksAfterMidnightNanos(nanoseconds), NanosToNextTick(nanoseconds)};
 }
 
 platform::RtcDateBcd LocalRtcDate() { return BcdDate(LocalNow()); }

@@ -20,6 +20,10 @@ inline constexpr int64_t kSecondsPerDay = 86400;
 uint32_t TicksAfterMidnightNanos(int64_t nanoseconds);
 // The same after the given seconds, to the nearest nanosecond.
 uint32_t TicksAfterMidnight(double seconds);
+// Nanoseconds from the given nanoseconds since local midnight until the
+// count next changes: the next tick's first nanosecond, or midnight. Always
+// at least 1, so that a sleep until then never returns to the same count.
+int64_t NanosToNextTick(int64_t nanoseconds);
 
 platform::RtcDateBcd BcdDate(const std::tm& local);
 platform::RtcTimeBcd BcdTime(const std::tm& local);
@@ -41,18 +45,26 @@ constexpr bool CoarseClockServes(int64_t resolutionNanos)
     return resolutionNanos > 0 && resolutionNanos <= kCoarseClockLimitNanos;
 }
 
+// A reading of the count: its value and how long it keeps it.
+struct TickReading {
+    uint32_t ticks = 0;
+    int64_t nanosToNextTick = 0;
+};
+
 // Ticks since local midnight as the BIOS counts them: the time of day is read
 // once, and a monotonic clock moves it on, so that setting the wall clock
 // during a run never makes a timeout jump.
 class TickClock {
 public:
+    // Moved by the coarse monotonic clock where it serves, else by the precise one.
     TickClock();
+    explicit TickClock(clockid_t monotonic);
     uint32_t Ticks() const;
-    // Whether the coarse monotonic clock moves the count.
-    bool Coarse() const { return m_monotonic == CLOCK_MONOTONIC_COARSE; }
+    TickReading Read() const;
 
 private:
     int64_t MonotonicNanos() const;
+    int64_t NanosSinceMidnight() const;
 
     clockid_t m_monotonic = CLOCK_MONOTONIC;
     int64_t m_startNanosOfDay = 0;

@@ -8,6 +8,7 @@
 
 #include "machines/linux/bios_time.h"
 #include "machines/linux/pci_class_finder.h"
+#include "machines/linux/tick_counter.h"
 #include "platform/platform.h"
 
 namespace linuxpc {
@@ -27,7 +28,7 @@ public:
     void InsDwords(uint16_t port, uint32_t* dest, uint32_t count) override;
     void OutsDwords(uint16_t port, const uint32_t* src, uint32_t count) override;
 
-    uint32_t BiosTicks() override { return m_clock.Ticks(); }
+    uint32_t BiosTicks() override { return m_ticks.Ticks(); }
     platform::RtcDateBcd ReadRtcDate() override { return LocalRtcDate(); }
     platform::RtcTimeBcd ReadRtcTime() override { return LocalRtcTime(); }
     platform::PciFindResult PciFindClass(uint32_t classCode, uint16_t index) override;
@@ -45,6 +46,8 @@ public:
 
     // Port accesses so far: the work a console sees going on between key polls.
     const uint64_t& PortAccesses() const { return m_portAccesses; }
+    // Whether a thread keeps the tick count (else each read reads the clock).
+    bool TicksCounted() const { return m_ticks.Counting(); }
 
 private:
     static constexpr uint8_t kDosMajor = 7;
@@ -52,7 +55,7 @@ private:
 
     uint32_t ReadConfig(uint8_t bus, uint8_t device, uint8_t function, uint8_t reg);
 
-    TickClock m_clock;
+    TickCounter m_ticks;
     PciClassFinder m_pci;
     uint8_t m_videoMode = kTextMode;
     uint64_t m_portAccesses = 0;

@@ -9,7 +9,8 @@
 //      no data phase) returns its completion, otherwise nothing,
 //   3. data-out: collects every block the host writes, then calls Complete
 //      with them; non-data and data-in: calls Complete at once, and a
-//      data-in device fills the data vector with the blocks it delivers
+//      data-in device sizes the data vector (it may come holding an earlier
+//      command's blocks) and fills it with the blocks it delivers
 //      (fewer than asked ends the transfer early, with the completion's
 //      status after the last delivered block),
 //   4. keeps BSY for the completion's busy time (data-in: before the first
@@ -29,11 +30,13 @@ namespace sim {
 
 enum class AtaDirection : uint8_t { kNone, kIn, kOut };
 
-// The data phase of a command as the host side sees it.
+// The data phase of a command as the host side sees it. Eight bytes, the
+// count first: it comes back from CommandTransfer in one register instead of
+// bytes stored apart and read back whole, a stall on every command.
 struct AtaTransfer {
-    AtaDirection direction = AtaDirection::kNone;
     uint32_t sectors = 0;  // 512-byte blocks, one DRQ each
-    bool ext = false;      // 48-bit command: the HOB bytes belong to it
+    AtaDirection direction = AtaDirection::kNone;
+    bool ext = false;  // 48-bit command: the HOB bytes belong to it
 };
 
 struct AtaCommand {
@@ -63,7 +66,8 @@ public:
 
     virtual std::optional<AtaCompletion> Start(const AtaCommand& command) = 0;
 
-    // data: data-out blocks in; data-in blocks out (the device resizes it).
+    // data: data-out blocks in; data-in blocks out (the device sizes it and
+    // writes every byte it delivers).
     virtual AtaCompletion Complete(const AtaCommand& command, std::vector<uint8_t>& data) = 0;
 };
 

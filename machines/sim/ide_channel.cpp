@@ -153,14 +153,20 @@ void IdeChannel::IssueCommand(int position, uint8_t opcode)
     regs.devCtl = m_devCtl;
     pos.command.transfer = CommandTransfer(regs);
     pos.status &= kReadyBits;
-    pos.data.clear();
     pos.dataPos = 0;
+    const AtaTransfer& transfer = pos.command.transfer;
+    // A data-in device sizes the block itself; handed the last command's
+    // block at its size, a run of reads of one length is laid out without
+    // clearing the block first.
+    if (transfer.direction != AtaDirection::kIn) {
+        pos.data.clear();
+    }
 
     if (std::optional<AtaCompletion> ended = pos.device->Start(pos.command)) {
+        pos.data.clear();
         PostCompletion(position, *ended);
         return;
     }
-    const AtaTransfer& transfer = pos.command.transfer;
     if (transfer.direction == AtaDirection::kOut) {
         pos.data.resize(static_cast<std::size_t>(transfer.sectors) * ata::kSectorBytes);
         TransferStart(position, ata::kSectorBytes, &IdeChannel::DataOutBlockDone);

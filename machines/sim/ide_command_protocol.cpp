@@ -10,11 +10,11 @@ AtaTransfer SmartTransfer(const AtaCmdRegs& regs)
     switch (regs.feature) {
     case ata::kSmartReadData:
     case ata::kSmartReadThresholds:
-        return {AtaDirection::kIn, 1, false};
+        return {.sectors = 1, .direction = AtaDirection::kIn};
     case ata::kSmartReadLog:
-        return {AtaDirection::kIn, CommandSectorCount(regs, false), false};
+        return {.sectors = CommandSectorCount(regs, false), .direction = AtaDirection::kIn};
     case ata::kSmartWriteLog:
-        return {AtaDirection::kOut, CommandSectorCount(regs, false), false};
+        return {.sectors = CommandSectorCount(regs, false), .direction = AtaDirection::kOut};
     default:
         return {};
     }
@@ -32,13 +32,13 @@ AtaTransfer CommandTransfer(const AtaCmdRegs& regs)
     case CountRule::kBySmartSubcommand:
         return SmartTransfer(regs);
     case CountRule::kOne:
-        return {row->direction, 1, row->ext};
+        return {.sectors = 1, .direction = row->direction, .ext = row->ext};
     case CountRule::kCountRegister:
-        return {row->direction, CommandSectorCount(regs, row->ext), row->ext};
+        return {.sectors = CommandSectorCount(regs, row->ext), .direction = row->direction, .ext = row->ext};
     case CountRule::kZero:
         break;
     }
-    return {row->direction, 0, row->ext};
+    return {.sectors = 0, .direction = row->direction, .ext = row->ext};
 }
 
 uint32_t CommandSectorCount(const AtaCmdRegs& regs, bool ext)

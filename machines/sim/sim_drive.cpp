@@ -1,6 +1,7 @@
 #include "machines/sim/sim_drive.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <utility>
@@ -22,6 +23,22 @@ constexpr uint8_t kSectorCorruptionMask = 0xFF;
 constexpr uint8_t kSignatureCount = 0x01;
 constexpr uint8_t kSignatureLbaLow = 0x01;
 constexpr uint8_t kDiagnosticPassed = 0x01;
+
+// The 64-bit number whose bytes in memory run from least to most
+// significant, whatever the host's own order.
+uint64_t LittleEndianWord(uint64_t value)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        return value;
+    }
+    uint8_t bytes[sizeof value];
+    for (uint32_t k = 0; k < sizeof value; ++k) {
+        bytes[k] = static_cast<uint8_t>(value >> (8 * k));
+    }
+    uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
 
 bool IsSupportedSmart(uint8_t subcommand)
 {
@@ -330,14 +347,13 @@ void SimDrive::FillSector(uint64_t lba, uint8_t* dst) const
         std::memcpy(dst, it->second.data(), ata::kSectorBytes);
         return;
     }
-    // The number's bytes are laid out once and then copied: a run of the
-    // seek test reads 64,000 such sectors.
-    uint8_t pattern[sizeof lba];
-    for (uint32_t k = 0; k < sizeof lba; ++k) {
-        pattern[k] = static_cast<uint8_t>(lba >> (8 * k));
-    }
-    for (uint32_t offset = 0; offset < ata::kSectorBytes; offset += sizeof pattern) {
-        std::memcpy(dst + offset, pattern, sizeof pattern);
+    // One word in the drive's byte order, stored whole: a run of the seek
+    // test reads 64,000 such sectors, and word stores, unrolled, become a
+    // straight run of vector stores.
+    const uint64_t word = LittleEndianWord(lba);
+#pragma GCC unroll 64
+    for (uint32_t offset = 0; offset < ata::kSectorBytes; offset += sizeof word) {
+        std::memcpy(dst + offset, &word, sizeof word);
     }
 }
 
@@ -360,15 +376,12 @@ AtaCompletion SimDrive::CmdReadSectors(const AtaCommand& command, std::vector<ui
     const uint64_t count = command.transfer.sectors;
     const SectorFault* fault = FirstFaultIn(lba, count);
     const uint64_t good = fault != nullptr ? fault->lba - lba : count;
-    // Each sector is laid out in a block that stays in the cache and then
-    // appended: a resize would first clear every byte that the sectors then
-    // overwrite, a second pass over as much memory as the data.
-    data.clear();
-    data.reserve(good * ata::kSectorBytes);
-    SectorData sector;
+    // The block is sized once and each sector laid out in place: clearing
+    // it first costs a few vector stores a sector, less than a copy through
+    // a sector-sized block would.
+    data.resize(good * ata::kSectorBytes);
     for (uint64_t i = 0; i < good; ++i) {
-        FillSector(lba + i, sector.data());
-        data.insert(data.end(), sector.begin(), sector.end());
+        FillSector(lba + i, data.data() + i * ata::kSectorBytes);
     }
     if (fault != nullptr) {
         return MediaFailure(command, *fault, MediaMicros(lba, good + 1) + m_config.mediaErrorMicros);

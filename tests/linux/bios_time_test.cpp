@@ -51,6 +51,34 @@ TEST(TicksAfterMidnightTest, EachTickStartsAtItsExactNanosecond)
     EXPECT_EQ(linuxpc::TicksAfterMidnightNanos(3 * kDay + 54925495), 1u);
 }
 
+// How long a count lasts from a given nanosecond: to the next tick's first
+// nanosecond, to midnight from the day's last tick, and never 0, so that a
+// counter sleeping that long always wakes to a new count.
+TEST(NanosToNextTickTest, LastsUntilTheNextTicksFirstNanosecond)
+{
+    constexpr int64_t kDay = 86400000000000;
+    const struct {
+        int64_t nanoseconds;
+        int64_t untilNext;
+    } cases[] = {
+        {0, 54925495},
+        {54925494, 1},
+        {54925495, 109850990 - 54925495},
+        {988658903, 1043584398 - 988658903},
+        {36000036616997, 36000091542491 - 36000036616997},
+        {86399945074506, kDay - 86399945074506},  // the day's last tick
+        {kDay - 1, 1},
+        {kDay, 54925495},
+        {3 * kDay + 54925494, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(linuxpc::NanosToNextTick(c.nanoseconds), c.untilNext) << c.nanoseconds;
+        const uint32_t count = linuxpc::TicksAfterMidnightNanos(c.nanoseconds);
+        EXPECT_EQ(linuxpc::TicksAfterMidnightNanos(c.nanoseconds + c.untilNext - 1), count) << c.nanoseconds;
+        EXPECT_NE(linuxpc::TicksAfterMidnightNanos(c.nanoseconds + c.untilNext), count) << c.nanoseconds;
+    }
+}
+
 TEST(CoarseClockTest, ServesWhileItsResolutionIsAFifthOfABiosTickAtMost)
 {
     constexpr int64_t kMillisecond = 1000000;

@@ -1,6 +1,7 @@
 // Sparse storage, rewriting bad sectors and the state a run leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,77 @@ TEST_F(StorageTest, TwoTerabyteDriveStoresOnlyWrittenSectors)
     EXPECT_EQ(Verify(0, 0).status, kReady);
     EXPECT_EQ(Read(kTwoTerabytes - 2, 1).data[0], static_cast<uint8_t>(kTwoTerabytes - 2));
     EXPECT_EQ(m_drive->StoredSectorCount(), 257u) << "reads and verifies store nothing";
+}
+
+// Byte i of an unwritten sector is byte i % 8 of its LBA, least significant
+// first: checked at the ends of the sector and of each 8-byte word, for
+// addresses whose bytes differ from each other and cross byte boundaries.
+TEST_F(StorageTest, UnwrittenSectorsReadAsTheirLbaRepeatedLittleEndian)
+{
+    DriveConfig config;
+    config.sectorCount = uint64_t{1} << 48;
+    Power(config);
+    struct Case {
+        uint64_t lba;
+        uint8_t bytes[8];
+    };
+    const Case cases[] = {
+        {0, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {1, {1, 0, 0, 0, 0, 0, 0, 0}},
+        {0xFF, {0xFF, 0, 0, 0, 0, 0, 0, 0}},
+        {0x100, {0, 1, 0, 0, 0, 0, 0, 0}},
+        {0x0FFFFFFF, {0xFF, 0xFF, 0xFF, 0x0F, 0, 0, 0, 0}},
+        {0x12345678, {0x78, 0x56, 0x34, 0x12, 0, 0, 0, 0}},
+        {0x100000000, {0, 0, 0, 0, 1, 0, 0, 0}},
+        {kTwoTerabytes - 1, {0xAF, 0x88, 0xE0, 0xE8, 0, 0, 0, 0}},
+        {0xABCDEF012345, {0x45, 0x23, 0x01, 0xEF, 0xCD, 0xAB, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const HostResult read = Read(c.lba, 1);
+        ASSERT_EQ(read.data.size(), 512u) << "LBA " << c.lba;
+        for (const std::size_t offset : {0u, 1u, 3u, 4u, 7u, 8u, 255u, 256u, 503u, 504u, 511u}) {
+            EXPECT_EQ(read.data[offset], c.bytes[offset % 8]) << "LBA " << c.lba << " byte " << offset;
+        }
+    }
+}
+
+// A read over written and unwritten sectors lays each out at its own place.
+TEST_F(StorageTest, ReadAcrossWrittenSectorsKeepsEachSectorInPlace)
+{
+    Power(DriveConfig{});
+    const std::vector<uint8_t> written = Pattern(1, 7);
+    ASSERT_EQ(Write(0x100, written).status, kReady);
+    const HostResult read = Read(0xFF, 3);
+    ASSERT_EQ(read.data.size(), 3 * 512u);
+    EXPECT_EQ(read.data[0], 0xFF);
+    EXPECT_EQ(read.data[511], 0x00);
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), read.data.begin() + 512));
+    EXPECT_EQ(read.data[1024], 0x01);
+    EXPECT_EQ(read.data[1025], 0x01);
+    EXPECT_EQ(read.data[1535], 0x00);
+}
+
+// Reads of different lengths in turn, the last failing at its first sector:
+// each delivers its own blocks only, never what an earlier read left.
+TEST_F(StorageTest, EachReadDeliversOnlyItsOwnBlocks)
+{
+    DriveConfig config;
+    config.sectorFaults = {SectorFault{.lba = 50}};
+    Power(config);
+    struct Case {
+        uint64_t lba;
+        uint16_t count;
+        uint32_t blocks;
+    };
+    const Case cases[] = {{10, 8, 8}, {30, 1, 1}, {40, 3, 3}, {50, 4, 0}, {20, 2, 2}};
+    for (const Case& c : cases) {
+        const HostResult read = Read(c.lba, c.count);
+        EXPECT_EQ(read.blocks, c.blocks) << "LBA " << c.lba;
+        ASSERT_EQ(read.data.size(), c.blocks * 512u) << "LBA " << c.lba;
+        for (uint32_t block = 0; block < c.blocks; ++block) {
+            EXPECT_EQ(read.data[block * 512], static_cast<uint8_t>(c.lba + block)) << "LBA " << c.lba;
+        }
+    }
 }
 
 TEST_F(StorageTest, RewritingClearsABadSectorUnlessItStaysBad)
