@@ -136,7 +136,18 @@ stage_terminfo() {
     done
 }
 
-# Busybox, the init and the session, the programs (stripped), the modules,
+# A link in /bin for each of busybox's applets, as busybox --install -s
+# makes them (the init would take a third of a second of an emulated PC's
+# boot to make them itself); no applet takes the place of a program of the
+# image.
+stage_busybox_links() {
+    local stage=$1 applet
+    for applet in $("$stage/bin/busybox" --list); do
+        [[ -e "$stage/bin/$applet" ]] || ln -s busybox "$stage/bin/$applet"
+    done
+}
+
+# Busybox and its applets' links, the init and the session, the programs (stripped), the modules,
 # the terminfo entries and the C.UTF-8 character classes (without them
 # ncursesw draws no box-drawing glyph), as a zstd-compressed cpio archive:
 # zstd at its highest level makes it half the size of gzip -9's, and the
@@ -150,6 +161,7 @@ build_initramfs() {
     strip -o "$stage/bin/hdvx" "$hdvx"
     strip -o "$stage/bin/hdvx-sat" "$hdvx_sat"
     strip -o "$stage/bin/hdvx-record" "$hdvx_record"
+    stage_busybox_links "$stage"
     stage_modules "$tree" "$stage"
     stage_terminfo "$stage"
     cp /usr/lib/locale/C.utf8/LC_CTYPE "$stage/usr/lib/locale/C.utf8/"
