@@ -1,6 +1,10 @@
 #include "consoles/cp437.h"
 
 #include <array>
+#include <iterator>
+#include <string_view>
+
+#include "consoles/cp437_narrow.h"
 
 namespace consoles {
 
@@ -43,8 +47,26 @@ constexpr std::array<const char*, 256> kGlyphs = {
     "°",          "∙", "·",  "√", "ⁿ",  "²", "■", "\u00A0",
 };
 
+// The VT100 line-drawing set as Unicode draws it, from the letter '`' on.
+constexpr std::string_view kVt100LineDrawing[] = {"◆", "▒", "␉", "␌", "␍", "␊", "°", "±", "␤", "␋", "┘",
+                                                  "┐", "┌", "└", "┼", "⎺", "⎻", "─", "⎼", "⎽", "├", "┤",
+                                                  "┴", "┬", "│", "≤", "≥", "π", "≠", "£", "·"};
+constexpr char kFirstVt100Letter = '`';
+
 }  // namespace
 
 const char* Cp437ToUtf8(uint8_t code) { return kGlyphs[code]; }
+
+// The letter the narrow table chooses, where it draws the code's glyph and
+// not a look-alike.
+char Cp437LineDrawingLetter(uint8_t code)
+{
+    const char letter = Cp437ToNarrow(code).lineDrawing;
+    const auto index = static_cast<std::size_t>(letter - kFirstVt100Letter);
+    if (letter < kFirstVt100Letter || index >= std::size(kVt100LineDrawing)) {
+        return 0;
+    }
+    return kVt100LineDrawing[index] == kGlyphs[code] ? letter : 0;
+}
 
 }  // namespace consoles

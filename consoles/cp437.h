@@ -9,4 +9,9 @@ namespace consoles {
 // The UTF-8 encoding of the glyph the VGA text mode draws for a code.
 const char* Cp437ToUtf8(uint8_t code);
 
+// The letter of the VT100 line-drawing character that is this very glyph
+// ('a' for the medium shade, 'q' for a single horizontal line), or 0 when
+// the set has none: a double frame, say, is never drawn as a single one.
+char Cp437LineDrawingLetter(uint8_t code);
+
 }  // namespace consoles

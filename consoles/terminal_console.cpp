@@ -24,6 +24,7 @@
 #include "consoles/cp437.h"
 #include "consoles/cp437_narrow.h"
 #include "consoles/terminal_note.h"
+#include "consoles/utf8_line_drawing.h"
 
 namespace consoles {
 
@@ -246,6 +247,8 @@ bool TerminalConsole::Open()
     }
     if (m_narrow) {
         ChooseNarrowGlyphs();
+    } else {
+        ChooseLineDrawingLetters();
     }
     set_escdelay(kEscDelayMs);
     cbreak();
@@ -277,6 +280,21 @@ void TerminalConsole::ChooseNarrowGlyphs()
             glyph.lineDrawing != 0 && letters.find(glyph.lineDrawing) != std::string::npos;
         m_narrowGlyphs[code] =
             shown ? NCURSES_ACS(glyph.lineDrawing) : static_cast<chtype>(glyph.standIn);
+    }
+}
+
+void TerminalConsole::ChooseLineDrawingLetters()
+{
+    m_lineDrawingLetters.fill(0);
+    if (!TerminalDrawsLineDrawingInUtf8()) {
+        return;
+    }
+    const std::string letters = LineDrawingLetters();
+    for (int code = 0; code < 256; ++code) {
+        const char letter = Cp437LineDrawingLetter(static_cast<uint8_t>(code));
+        if (letter != 0 && letters.find(letter) != std::string::npos) {
+            m_lineDrawingLetters[code] = letter;
+        }
     }
 }
 
@@ -336,6 +354,7 @@ void TerminalConsole::Close()
     // message) reaches the terminal too: one without an alternate screen,
     // such as the Linux console, keeps it.
     Refresh();
+    m_writer.SendNormalAttributes();
     m_open = false;
     if (!m_note.empty()) {
         ClearTerminalStatusLine();
@@ -432,7 +451,11 @@ void TerminalConsole::DrawCell(int column, int row)
         m_writer.PutCell(row, column, text, attrs | (glyph & A_ALTCHARSET), pair);
         return;
     }
-    m_writer.PutCell(row, column, blank ? " " : Cp437ToUtf8(code), attrs, pair);
+    if (blank) {
+        m_writer.PutCell(row, column, " ", attrs, pair);
+        return;
+    }
+    m_writer.PutCell(row, column, Cp437ToUtf8(code), attrs, pair, m_lineDrawingLetters[code]);
 }
 
 void TerminalConsole::ShowCursor()

@@ -1,5 +1,6 @@
 // The console a person uses: the 80 x 25 text buffer shown on the terminal
-// through ncursesw (code page 437 as Unicode, or without a UTF-8 locale
+// through ncursesw (code page 437 as Unicode, or the same glyph from the
+// terminal's line-drawing set where that is shorter, or without a UTF-8 locale
 // through the terminal's line-drawing set and ASCII, cp437_narrow.h), keys
 // decoded into BIOS key words. The terminal is given
 // back as it was on every way out: normal end, exit, error and crash signals.
@@ -69,6 +70,7 @@ public:
 
 private:
     void ChooseNarrowGlyphs();
+    void ChooseLineDrawingLetters();
     bool CheckColours();
     bool AwaitSize();
     // Reads the keys that wait, waiting up to timeoutMs for the first (-1:
@@ -90,6 +92,9 @@ private:
     // values), and Close says so on standard error.
     bool m_narrow = false;
     std::array<uint32_t, 256> m_narrowGlyphs{};
+    // With UTF-8: for each code the letter of the terminal's line-drawing
+    // character that is its glyph, where the terminal draws that set; else 0.
+    std::array<char, 256> m_lineDrawingLetters{};
     TerminalWriter m_writer;
     bool m_tooSmall = false;
     // Set by HDVX's thread, read by the painter.

@@ -5,8 +5,11 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 namespace consoles {
 
@@ -55,6 +58,8 @@ void TerminalWriter::MoveTo(int row, int column)
 
 void TerminalWriter::SetAttributes(uint32_t attrs, short pair)
 {
+    m_lastAttrs = attrs;
+    m_lastPair = pair;
     g_collecting = &m_frame;
     // ncurses keeps the pair among the attributes it last sent: without it
     // here every cell would look like a change.
@@ -64,90 +69,251 @@ void TerminalWriter::SetAttributes(uint32_t attrs, short pair)
 
 bool TerminalWriter::Continues(int row, int column, const char* glyph, uint32_t attrs, short pair) const
 {
-    return m_run.count > 0 && row == m_run.row && column == m_run.column + m_run.count &&
-           attrs == m_run.attrs && pair == m_run.pair && m_run.glyph == glyph;
+    if (m_runs.empty()) {
+        return false;
+    }
+    const Run& run = m_runs.back();
+    return row == run.row && column == run.column + run.count && attrs == run.attrs &&
+           pair == run.pair && run.glyph == glyph;
 }
 
-void TerminalWriter::PutCell(int row, int column, const char* glyph, uint32_t attrs, short pair)
+void TerminalWriter::PutCell(int row, int column, const char* glyph, uint32_t attrs, short pair,
+                             char lineDrawing)
 {
+    const Run cell{row, column, 1, glyph, attrs, pair, lineDrawing};
     // The terminal's last cell, written with automatic margins on, may
     // scroll the screen: it goes alone.
     if (row + 1 >= LINES && column + 1 >= COLS) {
-        WriteRun();
-        PutLastCell(row, column, glyph, attrs, pair);
+        m_lastCell = cell;
         return;
     }
     if (Continues(row, column, glyph, attrs, pair)) {
-        ++m_run.count;
+        ++m_runs.back().count;
         return;
     }
-    WriteRun();
-    m_run.row = row;
-    m_run.column = column;
-    m_run.count = 1;
-    m_run.glyph = glyph;
-    m_run.attrs = attrs;
-    m_run.pair = pair;
+    m_runs.push_back(cell);
 }
 
-void TerminalWriter::PutLastCell(int row, int column, const char* glyph, uint32_t attrs, short pair)
+void TerminalWriter::PutLastCell(const Run& cell)
 {
-    MoveTo(row, column);
-    SetAttributes(attrs, pair);
+    MoveTo(cell.row, cell.column);
+    SetAttributes(cell.attrs, cell.pair);
     // Automatic margins go off for it where the terminal can say so.
     const bool marginsOff = auto_right_margin && Present(exit_am_mode) && Present(enter_am_mode);
     if (marginsOff) {
         PutCapability(exit_am_mode);
     }
-    m_frame += glyph;
+    m_frame += cell.glyph;
     if (marginsOff) {
         PutCapability(enter_am_mode);
     }
     Forget();
 }
 
-void TerminalWriter::WriteRun()
+void TerminalWriter::WriteRuns()
 {
-    if (m_run.count == 0) {
-        return;
+    std::stable_sort(m_runs.begin(), m_runs.end(), [](const Run& a, const Run& b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    FindSegments();
+    std::size_t firstPending = 0;
+    for (std::size_t left = m_segments.size(); left > 0; --left) {
+        while (m_segments[firstPending].written) {
+            ++firstPending;
+        }
+        Segment& segment = m_segments[NextSegment(firstPending)];
+        for (std::size_t run = segment.firstRun; run < segment.endRun; ++run) {
+            WriteRun(m_runs[run]);
+        }
+        segment.written = true;
     }
-    MoveTo(m_run.row, m_run.column);
-    SetAttributes(m_run.attrs, m_run.pair);
-    if (!EraseRun()) {
-        if (!RepeatRun()) {
-            for (int i = 0; i < m_run.count; ++i) {
-                m_frame += m_run.glyph;
+    LeaveLineDrawingSet();
+    m_runs.clear();
+    m_segments.clear();
+    if (m_lastCell.count > 0) {
+        PutLastCell(m_lastCell);
+        m_lastCell.count = 0;
+    }
+}
+
+void TerminalWriter::FindSegments()
+{
+    for (std::size_t run = 0; run < m_runs.size(); ++run) {
+        const Run& next = m_runs[run];
+        if (!m_segments.empty()) {
+            Segment& last = m_segments.back();
+            const Run& previous = m_runs[last.endRun - 1];
+            if (next.row == previous.row && next.column == previous.column + previous.count) {
+                last.endRun = run + 1;
+                continue;
             }
         }
-        // In the last column the terminal holds the cursor at the margin or
-        // wraps.
-        const int end = m_run.column + m_run.count;
-        if (end >= COLS) {
-            Forget();
-        } else {
-            m_column = end;
+        m_segments.push_back({next.row, next.column, run, run + 1});
+    }
+}
+
+// The cheapest to reach of three: the first segment still to write, the
+// next one on the cursor's row, and the one below the cursor on the next
+// row. Ties go to the first, so that a drawing read row by row is written
+// so.
+std::size_t TerminalWriter::NextSegment(std::size_t firstPending) const
+{
+    const Segment& first = m_segments[firstPending];
+    if (m_row < 0 || (first.row == m_row && first.column == m_column)) {
+        return firstPending;
+    }
+    std::size_t best = firstPending;
+    std::size_t bestCost = ReachCost(first);
+    for (const std::size_t candidate :
+         {FirstPendingAtOrAfter(m_row, m_column), LastPendingAtOrBefore(m_row + 1, m_column)}) {
+        if (candidate >= m_segments.size() || candidate == best) {
+            continue;
+        }
+        const std::size_t cost = ReachCost(m_segments[candidate]);
+        if (cost < bestCost) {
+            best = candidate;
+            bestCost = cost;
         }
     }
-    m_run.count = 0;
+    return best;
+}
+
+// The cursor move to a segment, and about what a change of colours costs
+// where its first run has others than the last run written.
+std::size_t TerminalWriter::ReachCost(const Segment& segment) const
+{
+    // Two colour sequences, as most terminals take them.
+    constexpr std::size_t kColourChangeBytes = 10;
+    const Run& run = m_runs[segment.firstRun];
+    const auto look = static_cast<uint32_t>(~A_ALTCHARSET);
+    const bool sameLook = (run.attrs & look) == (m_lastAttrs & look) && run.pair == m_lastPair;
+    return m_moves.Cost(m_row, m_column, segment.row, segment.column) +
+           (sameLook ? 0 : kColourChangeBytes);
+}
+
+std::size_t TerminalWriter::FirstPendingAtOrAfter(int row, int column) const
+{
+    auto at = std::lower_bound(m_segments.begin(), m_segments.end(), std::pair(row, column),
+                               [](const Segment& segment, const std::pair<int, int>& place) {
+                                   return std::pair(segment.row, segment.column) < place;
+                               });
+    for (; at != m_segments.end() && at->row == row; ++at) {
+        if (!at->written) {
+            return static_cast<std::size_t>(at - m_segments.begin());
+        }
+    }
+    return m_segments.size();
+}
+
+std::size_t TerminalWriter::LastPendingAtOrBefore(int row, int column) const
+{
+    auto at = std::upper_bound(m_segments.begin(), m_segments.end(), std::pair(row, column),
+                               [](const std::pair<int, int>& place, const Segment& segment) {
+                                   return place < std::pair(segment.row, segment.column);
+                               });
+    while (at != m_segments.begin()) {
+        --at;
+        if (at->row != row) {
+            break;
+        }
+        if (!at->written) {
+            return static_cast<std::size_t>(at - m_segments.begin());
+        }
+    }
+    return m_segments.size();
+}
+
+void TerminalWriter::WriteRun(Run& run)
+{
+    MoveTo(run.row, run.column);
+    ChooseLineDrawing(run);
+    if (!run.switchesSet) {
+        LeaveLineDrawingSet();
+    }
+    const std::size_t before = m_frame.size();
+    SetAttributes(run.attrs, run.pair);
+    // Attributes sent may have switched the set off (xterm's sgr does).
+    if (m_frame.size() != before) {
+        m_inLineDrawingSet = false;
+    }
+    if (EraseRun(run)) {
+        return;
+    }
+    // Switched in, and out before anything else is written, not through
+    // ncurses' attributes: ncurses would send the colours again with each
+    // switch, and its record of the terminal's state stays true.
+    if (run.switchesSet && !m_inLineDrawingSet) {
+        PutCapability(enter_alt_charset_mode);
+        m_inLineDrawingSet = true;
+    }
+    if (!RepeatRun(run)) {
+        for (int i = 0; i < run.count; ++i) {
+            m_frame += run.glyph;
+        }
+    }
+    // In the last column the terminal holds the cursor at the margin or
+    // wraps.
+    const int end = run.column + run.count;
+    if (end >= COLS) {
+        Forget();
+    } else {
+        m_column = end;
+    }
+}
+
+void TerminalWriter::LeaveLineDrawingSet()
+{
+    if (m_inLineDrawingSet) {
+        PutCapability(exit_alt_charset_mode);
+        m_inLineDrawingSet = false;
+    }
+}
+
+// The line-drawing letter where it and the switches into the set and out
+// of it are shorter than the glyph's own bytes.
+void TerminalWriter::ChooseLineDrawing(Run& run) const
+{
+    if (run.lineDrawing == 0 || !Present(enter_alt_charset_mode) || !Present(exit_alt_charset_mode)) {
+        return;
+    }
+    Run drawn = run;
+    drawn.glyph = std::string(1, run.lineDrawing);
+    drawn.switchesSet = true;
+    const std::size_t switches =
+        std::strlen(enter_alt_charset_mode) + std::strlen(exit_alt_charset_mode);
+    if (switches + RepeatedLength(drawn) < RepeatedLength(run)) {
+        run = drawn;
+    }
+}
+
+// The bytes of a run of glyphs, repeated where the terminal can.
+std::size_t TerminalWriter::RepeatedLength(const Run& run) const
+{
+    const std::size_t written = run.glyph.size() * static_cast<std::size_t>(run.count);
+    const bool ascii = run.glyph.size() == 1 && static_cast<unsigned char>(run.glyph[0]) < 0x80;
+    if (run.count < 2 || !ascii || !Present(repeat_char)) {
+        return written;
+    }
+    return std::min(written, std::strlen(tiparm(repeat_char, run.glyph[0], run.count)));
 }
 
 // Blanks erased rather than written; the cursor stays where they start.
-bool TerminalWriter::EraseRun()
+bool TerminalWriter::EraseRun(const Run& run)
 {
-    if (!m_erasesInColour || m_run.glyph != " ") {
+    if (!m_erasesInColour || run.glyph != " ") {
         return false;
     }
-    const int end = m_run.column + m_run.count;
+    const int end = run.column + run.count;
     std::string erase;
     if (end >= COLS && Present(clr_eol)) {
         erase = clr_eol;
     } else if (Present(erase_chars)) {
-        erase = tiparm(erase_chars, m_run.count);
+        erase = tiparm(erase_chars, run.count);
     } else {
         return false;
     }
-    const std::size_t stepOver = end >= COLS ? 0 : m_moves.Cost(m_run.row, m_run.column, m_run.row, end);
-    if (erase.size() + stepOver >= static_cast<std::size_t>(m_run.count)) {
+    const std::size_t stepOver = end >= COLS ? 0 : m_moves.Cost(run.row, run.column, run.row, end);
+    if (erase.size() + stepOver >= static_cast<std::size_t>(run.count)) {
         return false;
     }
     PutCapability(erase.c_str());
@@ -155,32 +321,32 @@ bool TerminalWriter::EraseRun()
 }
 
 // Terminals that repeat a plain ASCII character do not all repeat one of
-// several UTF-8 bytes (tmux repeats none) or one of the line-drawing set:
-// only the first are repeated.
-bool TerminalWriter::RepeatRun()
+// several UTF-8 bytes (tmux repeats none): only the first are repeated, a
+// letter of the line-drawing set among them.
+bool TerminalWriter::RepeatRun(const Run& run)
 {
-    const bool lineDrawing = (static_cast<attr_t>(m_run.attrs) & A_ALTCHARSET) != 0;
-    const bool ascii = m_run.glyph.size() == 1 && static_cast<unsigned char>(m_run.glyph[0]) < 0x80;
-    if (m_run.count < 2 || lineDrawing || !ascii || !Present(repeat_char)) {
+    if (RepeatedLength(run) >= run.glyph.size() * static_cast<std::size_t>(run.count)) {
         return false;
     }
-    const std::string text = tiparm(repeat_char, m_run.glyph[0], m_run.count);
-    if (text.size() >= static_cast<std::size_t>(m_run.count)) {
-        return false;
-    }
-    m_frame += text;
+    m_frame += tiparm(repeat_char, run.glyph[0], run.count);
     return true;
 }
 
 void TerminalWriter::MoveCursor(int row, int column)
 {
-    WriteRun();
+    WriteRuns();
     MoveTo(row, column);
+}
+
+void TerminalWriter::SendNormalAttributes()
+{
+    SetAttributes(A_NORMAL, 0);
+    Send();
 }
 
 void TerminalWriter::Send()
 {
-    WriteRun();
+    WriteRuns();
     const char* data = m_frame.data();
     std::size_t length = m_frame.size();
     while (length > 0) {

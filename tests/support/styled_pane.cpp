@@ -1,6 +1,7 @@
 #include "tests/support/styled_pane.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 
 namespace support {
@@ -8,6 +9,16 @@ namespace support {
 namespace {
 
 constexpr int kBrightOffset = 8;
+
+// tmux marks the cells drawn from the VT100 line-drawing set with shift out
+// and shift in around their letters; it shows them as these glyphs, for
+// the letters from '`' on.
+constexpr const char* kLineDrawingGlyphs[] = {"◆", "▒", "␉", "␌", "␍", "␊", "°", "±", "␤", "␋", "┘",
+                                              "┐", "┌", "└", "┼", "⎺", "⎻", "─", "⎼", "⎽", "├", "┤",
+                                              "┴", "┬", "│", "≤", "≥", "π", "≠", "£", "·"};
+constexpr char kFirstLineDrawingLetter = '`';
+constexpr char kShiftOut = '\x0e';
+constexpr char kShiftIn = '\x0f';
 
 std::vector<int> Parameters(const std::string& text)
 {
@@ -67,12 +78,23 @@ std::size_t GlyphLength(unsigned char lead)
     return lead >= 0xC0 ? 2 : 1;
 }
 
+std::string ShownGlyph(const std::string& glyph, bool lineDrawing)
+{
+    const auto index = static_cast<std::size_t>(glyph[0] - kFirstLineDrawingLetter);
+    if (!lineDrawing || glyph.size() != 1 || glyph[0] < kFirstLineDrawingLetter ||
+        index >= std::size(kLineDrawingGlyphs)) {
+        return glyph;
+    }
+    return kLineDrawingGlyphs[index];
+}
+
 }  // namespace
 
 std::vector<std::vector<PaneCell>> StyledPaneCells(const std::string& capture)
 {
     std::vector<std::vector<PaneCell>> rows(1);
     PaneCell style;
+    bool lineDrawing = false;
     std::size_t i = 0;
     while (i < capture.size()) {
         if (capture[i] == '\n') {
@@ -87,10 +109,14 @@ std::vector<std::vector<PaneCell>> StyledPaneCells(const std::string& capture)
                 ApplySgr(Parameters(capture.substr(i + 2, end - i - 2)), style);
             }
             i = end + 1;
+        } else if (capture[i] == kShiftOut || capture[i] == kShiftIn) {
+            lineDrawing = capture[i] == kShiftOut;
+            ++i;
         } else {
             PaneCell cell = style;
             cell.glyph = capture.substr(i, GlyphLength(static_cast<unsigned char>(capture[i])));
             i += cell.glyph.size();
+            cell.glyph = ShownGlyph(cell.glyph, lineDrawing);
             rows.back().push_back(cell);
         }
     }

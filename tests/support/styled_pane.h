@@ -1,5 +1,6 @@
 // A tmux pane read back with its escapes (capture-pane -e) as cells: the
-// glyph of each column and the colours and attributes it shows.
+// glyph of each column (a letter of the line-drawing set as the glyph tmux
+// shows for it) and the colours and attributes it shows.
 #pragma once
 
 #include <string>

@@ -114,6 +114,23 @@ void Blanks(Painter& paint, consoles::TerminalConsole& console)
     console.SetCursorPosition(60, 22);
 }
 
+// Every glyph the terminal's line-drawing set also has, four in a row, and
+// the shade a cell at a time between blinking ones.
+void LineDrawingGlyphs(Painter& paint)
+{
+    constexpr uint8_t kCodes[] = {0x9C, 0xB1, 0xB3, 0xB4, 0xBF, 0xC0, 0xC1, 0xC2, 0xC3, 0xC4,
+                                  0xC5, 0xD9, 0xDA, 0xE3, 0xF1, 0xF2, 0xF3, 0xF8, 0xFA};
+    int column = 2;
+    for (const uint8_t code : kCodes) {
+        paint.Fill(column, 19, 4, code, 0x1E);
+        column += 4;
+    }
+    for (column = 10; column < 70; column += 2) {
+        paint.Fill(column, 15, 1, 0xB1, 0x4E);
+        paint.Fill(column + 1, 15, 1, 0xC4, 0xCE);
+    }
+}
+
 bool ShowAndWait(consoles::TerminalConsole& console, const std::string& directory, int frame,
                  const std::string& cursor = "")
 {
@@ -151,6 +168,7 @@ int main(int argc, char** argv)
     Scattered(paint, console);
     going = going && ShowAndWait(console, argv[1], 2, "cursor 40 1\n");
     Blanks(paint, console);
+    LineDrawingGlyphs(paint);
     going = going && ShowAndWait(console, argv[1], 3, "cursor 60 22\n");
     return going ? 0 : 1;
 }
