@@ -286,15 +286,23 @@ void TerminalWriter::ChooseLineDrawing(Run& run) const
     }
 }
 
+// The terminal's sequence that repeats the run's one ASCII character, or
+// nothing where it has none or the run is too short to repeat.
+const char* TerminalWriter::RepeatSequence(const Run& run) const
+{
+    const bool ascii = run.glyph.size() == 1 && static_cast<unsigned char>(run.glyph[0]) < 0x80;
+    if (run.count < 2 || !ascii || !Present(repeat_char)) {
+        return nullptr;
+    }
+    return tiparm(repeat_char, run.glyph[0], run.count);
+}
+
 // The bytes of a run of glyphs, repeated where the terminal can.
 std::size_t TerminalWriter::RepeatedLength(const Run& run) const
 {
     const std::size_t written = run.glyph.size() * static_cast<std::size_t>(run.count);
-    const bool ascii = run.glyph.size() == 1 && static_cast<unsigned char>(run.glyph[0]) < 0x80;
-    if (run.count < 2 || !ascii || !Present(repeat_char)) {
-        return written;
-    }
-    return std::min(written, std::strlen(tiparm(repeat_char, run.glyph[0], run.count)));
+    const char* repeated = RepeatSequence(run);
+    return repeated == nullptr ? written : std::min(written, std::strlen(repeated));
 }
 
 // Blanks erased rather than written; the cursor stays where they start.
@@ -325,10 +333,12 @@ bool TerminalWriter::EraseRun(const Run& run)
 // letter of the line-drawing set among them.
 bool TerminalWriter::RepeatRun(const Run& run)
 {
-    if (RepeatedLength(run) >= run.glyph.size() * static_cast<std::size_t>(run.count)) {
+    const char* repeated = RepeatSequence(run);
+    if (repeated == nullptr ||
+        std::strlen(repeated) >= run.glyph.size() * static_cast<std::size_t>(run.count)) {
         return false;
     }
-    m_frame += tiparm(repeat_char, run.glyph[0], run.count);
+    m_frame += repeated;
     return true;
 }
 

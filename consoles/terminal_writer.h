@@ -71,6 +71,7 @@ private:
     void WriteRun(Run& run);
     void ChooseLineDrawing(Run& run) const;
     void LeaveLineDrawingSet();
+    const char* RepeatSequence(const Run& run) const;
     std::size_t RepeatedLength(const Run& run) const;
     bool EraseRun(const Run& run);
     bool RepeatRun(const Run& run);
