@@ -310,7 +310,7 @@ const uint8_t* IdeChannel::DataInPart(Position& pos)
 }
 
 // The whole data-in block at dataPos, which the host reads from its start.
-void IdeChannel::DeliverBlock(Position& pos, uint8_t* dst)
+inline void IdeChannel::DeliverBlock(Position& pos, uint8_t* dst)
 {
     if (pos.source != nullptr) {
         pos.source->FillBlock(pos.dataPos / ata::kSectorBytes, dst);
@@ -362,17 +362,19 @@ void IdeChannel::WriteData32(uint32_t value)
 
 // A whole block that the host reads from its start goes straight into its
 // buffer; the rest of a block, in dwords, is copied; a dword across the
-// block's end (after a 16-bit read) takes two 16-bit reads.
+// block's end (after a 16-bit read) takes two 16-bit reads. What the data
+// phase does not hold reads all ones. Only a register write selects another
+// responder, so the one found first answers the whole string.
 void IdeChannel::ReadDataDwords(uint32_t* dst, uint32_t count)
 {
     Charge(std::max<uint64_t>(kPortAccessMicros, uint64_t{count} * 4 / kPioBytesPerMicro));
-    while (count > 0) {
-        const int responder = m_responder;
-        if (responder < 0 || m_positions[responder].phase != Phase::kDataIn) {
-            std::fill_n(dst, count, 0xFFFFFFFFu);
-            return;
-        }
-        Position& pos = m_positions[responder];
+    const int responder = m_responder;
+    if (responder < 0) {
+        std::fill_n(dst, count, 0xFFFFFFFFu);
+        return;
+    }
+    Position& pos = m_positions[responder];
+    while (count > 0 && pos.phase == Phase::kDataIn) {
         const uint32_t dwords = std::min(count, (pos.blockEnd - pos.dataPos) / 4);
         if (dwords == 0) {
             *dst++ = ReadData32();
@@ -391,17 +393,18 @@ void IdeChannel::ReadDataDwords(uint32_t* dst, uint32_t count)
             DataInBlockDone(responder);
         }
     }
+    std::fill_n(dst, count, 0xFFFFFFFFu);
 }
 
 void IdeChannel::WriteDataDwords(const uint32_t* src, uint32_t count)
 {
     Charge(std::max<uint64_t>(kPortAccessMicros, uint64_t{count} * 4 / kPioBytesPerMicro));
-    while (count > 0) {
-        const int responder = m_responder;
-        if (responder < 0 || m_positions[responder].phase != Phase::kDataOut) {
-            return;
-        }
-        Position& pos = m_positions[responder];
+    const int responder = m_responder;
+    if (responder < 0) {
+        return;
+    }
+    Position& pos = m_positions[responder];
+    while (count > 0 && pos.phase == Phase::kDataOut) {
         const uint32_t dwords = std::min(count, (pos.blockEnd - pos.dataPos) / 4);
         if (dwords == 0) {
             WriteData32(*src++);
