@@ -143,7 +143,7 @@ std::vector<uint8_t> UnwrittenSectorBytes(std::size_t delivered, std::size_t tot
 struct ReadCase {
     std::string name;
     uint8_t sectors;
-    std::optional<uint32_t> badBlock;  // the first unreadable sector, from kFirstLba
+    std::optional<uint32_t> badBlock = std::nullopt;  // the first unreadable sector, from kFirstLba
     std::vector<Access> accesses;
     uint32_t deliveredBlocks;
 };
@@ -152,17 +152,40 @@ TEST_F(DataPortTest, SectorsReadInAccessesOfEveryWidthArriveWholeAndInOrder)
 {
     using enum Width;
     const ReadCase cases[] = {
-        {"three blocks in one string", 3, std::nullopt, {{kDwords, 384}}, 3},
-        {"strings of odd lengths across a block end", 2, std::nullopt,
-         {{kDwords, 5}, {kDwords, 200}, {kDwords, 51}}, 2},
-        {"a 32-bit read across a block end after a 16-bit read", 2, std::nullopt,
-         {{k16, 1}, {kDwords, 127}, {k32, 1}, {kDwords, 127}, {k16, 1}}, 2},
-        {"16-bit reads only", 2, std::nullopt, {{k16, 300}, {k16, 212}}, 2},
-        {"32-bit reads and a string", 2, std::nullopt, {{k32, 129}, {kDwords, 127}}, 2},
-        {"reads past the last block read all ones", 1, std::nullopt,
-         {{kDwords, 100}, {kDwords, 60}, {k16, 2}, {k32, 1}}, 1},
-        {"a read that fails at its third block", 4, 2, {{kDwords, 3}, {kDwords, 509}}, 2},
-        {"a read that fails at its first block", 2, 0, {{kDwords, 10}, {k16, 1}}, 0},
+        {.name = "three blocks in one string",
+         .sectors = 3,
+         .accesses = {{kDwords, 384}},
+         .deliveredBlocks = 3},
+        {.name = "strings of odd lengths across a block end",
+         .sectors = 2,
+         .accesses = {{kDwords, 5}, {kDwords, 200}, {kDwords, 51}},
+         .deliveredBlocks = 2},
+        {.name = "a 32-bit read across a block end after a 16-bit read",
+         .sectors = 2,
+         .accesses = {{k16, 1}, {kDwords, 127}, {k32, 1}, {kDwords, 127}, {k16, 1}},
+         .deliveredBlocks = 2},
+        {.name = "16-bit reads only",
+         .sectors = 2,
+         .accesses = {{k16, 300}, {k16, 212}},
+         .deliveredBlocks = 2},
+        {.name = "32-bit reads and a string",
+         .sectors = 2,
+         .accesses = {{k32, 129}, {kDwords, 127}},
+         .deliveredBlocks = 2},
+        {.name = "reads past the last block read all ones",
+         .sectors = 1,
+         .accesses = {{kDwords, 100}, {kDwords, 60}, {k16, 2}, {k32, 1}},
+         .deliveredBlocks = 1},
+        {.name = "a read that fails at its third block",
+         .sectors = 4,
+         .badBlock = 2,
+         .accesses = {{kDwords, 3}, {kDwords, 509}},
+         .deliveredBlocks = 2},
+        {.name = "a read that fails at its first block",
+         .sectors = 2,
+         .badBlock = 0,
+         .accesses = {{kDwords, 10}, {k16, 1}},
+         .deliveredBlocks = 0},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
