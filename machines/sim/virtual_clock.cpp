@@ -2,6 +2,24 @@
 
 namespace sim {
 
-void VirtualClock::TellWatcher() { m_watchMicros = m_watcher(m_nowMicros); }
+void VirtualClock::SetWatcher(Watcher watcher, uint64_t firstMarkMicros)
+{
+    m_watcher = std::move(watcher);
+    m_watchMicros = m_watcher ? firstMarkMicros : kNever;
+    RemarkAlarms();
+}
+
+void VirtualClock::TellWatcher()
+{
+    m_watchMicros = m_watcher(m_nowMicros);
+    RemarkAlarms();
+}
+
+void VirtualClock::RemarkAlarms()
+{
+    for (Alarm& alarm : m_alarms) {
+        SetAlarm(alarm, alarm.dueMicros);
+    }
+}
 
 }  // namespace sim
