@@ -14,7 +14,9 @@ constexpr uint16_t kDataAllOnes = 0xFFFF;
 
 }  // namespace
 
-IdeChannel::IdeChannel(VirtualClock& clock) : m_clock(clock), m_wake(clock.NewAlarm()) {}
+IdeChannel::IdeChannel(VirtualClock& clock) : m_clock(clock) { m_clock.HoldAlarm(m_wake); }
+
+IdeChannel::~IdeChannel() { m_clock.DropAlarm(m_wake); }
 
 void IdeChannel::Attach(int position, AtaDevice* device)
 {

@@ -58,6 +58,10 @@ public:
     static constexpr uint8_t kAbsentSlaveStatus = 0x00;
 
     explicit IdeChannel(VirtualClock& clock);
+    // The clock holds the channel's alarm.
+    IdeChannel(const IdeChannel&) = delete;
+    IdeChannel& operator=(const IdeChannel&) = delete;
+    ~IdeChannel();
 
     // position 0 (master) or 1 (slave); the channel does not own the device,
     // which must outlive it. Attaching powers the device on (a reset).
@@ -145,7 +149,7 @@ private:
 
     VirtualClock& m_clock;
     // Due at the earliest end of a busy time still ahead.
-    VirtualClock::Alarm& m_wake;
+    VirtualClock::Alarm m_wake;
     std::array<Position, 2> m_positions;
     static constexpr uint64_t kNever = VirtualClock::kNever;
 
@@ -294,7 +298,11 @@ inline void IdeChannel::WriteCommandBlock(uint16_t offset, uint8_t value)
 
 inline void IdeChannel::WriteRegister(uint16_t offset, uint8_t value)
 {
-    m_devCtl &= static_cast<uint8_t>(~ata::kDevCtlHob);
+    // Tested first: the bit is nearly always clear, and a store on every
+    // write would make each write wait for the one before.
+    if ((m_devCtl & ata::kDevCtlHob) != 0) {
+        m_devCtl &= static_cast<uint8_t>(~ata::kDevCtlHob);
+    }
     if (offset == ata::kRegCommandStatus) {
         if (Accepts(m_selected)) {
             IssueCommand(m_selected, value);

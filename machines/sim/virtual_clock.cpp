@@ -1,5 +1,7 @@
 #include "machines/sim/virtual_clock.h"
 
+#include <algorithm>
+
 namespace sim {
 
 void VirtualClock::SetWatcher(Watcher watcher, uint64_t firstMarkMicros)
@@ -17,9 +19,17 @@ void VirtualClock::TellWatcher()
 
 void VirtualClock::RemarkAlarms()
 {
-    for (Alarm& alarm : m_alarms) {
-        SetAlarm(alarm, alarm.dueMicros);
+    for (Alarm* alarm : m_alarms) {
+        SetAlarm(*alarm, alarm->dueMicros);
     }
 }
+
+void VirtualClock::HoldAlarm(Alarm& alarm)
+{
+    m_alarms.push_back(&alarm);
+    SetAlarm(alarm, alarm.dueMicros);
+}
+
+void VirtualClock::DropAlarm(Alarm& alarm) { std::erase(m_alarms, &alarm); }
 
 }  // namespace sim

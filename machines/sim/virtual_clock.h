@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace sim {
 
@@ -21,7 +21,8 @@ public:
 
     // A user's own deadline folded with the watcher's mark: the user's
     // accesses compare the time with one mark, whichever of the two comes
-    // first. The clock keeps the marks current when the watcher's moves.
+    // first. The clock keeps the marks of the alarms it holds current when
+    // the watcher's moves.
     struct Alarm {
         uint64_t dueMicros = kNever;
         uint64_t markMicros = kNever;
@@ -56,8 +57,10 @@ public:
     }
     void SetWatcher(Watcher watcher, uint64_t firstMarkMicros);
 
-    // The alarm lives as long as the clock; it is due never until SetAlarm.
-    Alarm& NewAlarm() { return m_alarms.emplace_back(); }
+    // The user keeps the alarm inside itself, where its accesses find the
+    // mark without a further look-up, and removes it before it goes.
+    void HoldAlarm(Alarm& alarm);
+    void DropAlarm(Alarm& alarm);
     void SetAlarm(Alarm& alarm, uint64_t dueMicros)
     {
         alarm.dueMicros = dueMicros;
@@ -72,7 +75,7 @@ private:
     uint64_t m_nowMicros = 0;
     uint64_t m_watchMicros = kNever;
     Watcher m_watcher;
-    std::deque<Alarm> m_alarms;
+    std::vector<Alarm*> m_alarms;
 };
 
 }  // namespace sim

@@ -167,6 +167,35 @@ TEST_F(ChannelTest, StatusPollsLetCommandTimeRun)
     EXPECT_LE(polls, mediaMicros / IdeChannel::kBusyPollMicros + 20);
 }
 
+// The channel's accesses advance the clock by themselves: they tell its
+// watcher at each mark too, also one installed after the channel was made,
+// and a channel that is gone no longer counts.
+TEST_F(ChannelTest, AccessesTellTheClocksWatcherAtEachOfItsMarks)
+{
+    Attach(0);
+    m_host.PollNotBusy();
+    { IdeChannel gone(m_clock); }
+    const uint64_t start = m_clock.NowMicros();
+    std::vector<uint64_t> told;
+    m_clock.SetWatcher(
+        [&](uint64_t nowMicros) {
+            told.push_back(nowMicros - start);
+            return nowMicros + 5;
+        },
+        start + 5);
+    for (int access = 0; access < 6; ++access) {
+        m_channel.ReadCommandBlock(ata::kRegLbaLow);
+        m_channel.WriteCommandBlock(ata::kRegCount, 1);
+    }
+    m_channel.ReadControl();
+    m_channel.ReadCommandBlock(ata::kRegCommandStatus);
+    m_channel.ReadCommandBlock(ata::kRegCommandStatus);
+    EXPECT_EQ(told, (std::vector<uint64_t>{5, 10, 15}));
+    m_clock.SetWatcher({}, 0);
+    m_channel.ReadControl();
+    EXPECT_EQ(told.size(), 3u) << "a watcher removed is told nothing";
+}
+
 TEST_F(ChannelTest, HungDriveRunsOutSixtySecondsInBoundedPolls)
 {
     DriveConfig config;
