@@ -169,7 +169,7 @@ private:
 
 inline void IdeChannel::Charge(uint64_t micros)
 {
-    if (m_clock.AdvanceToMark(m_wake, micros)) {
+    if (m_clock.AdvanceToMark(m_wake, micros)) [[unlikely]] {
         ReachMark();
     }
 }
@@ -237,7 +237,7 @@ inline uint8_t IdeChannel::ReadCommandBlock(uint16_t offset)
     if (offset == ata::kRegData) {
         return static_cast<uint8_t>(ReadData16());
     }
-    if (m_clock.AdvanceToMark(m_wake, kPortAccessMicros)) {
+    if (m_clock.AdvanceToMark(m_wake, kPortAccessMicros)) [[unlikely]] {
         return ReadRegisterAtMark(offset);
     }
     return ReadRegister(offset);
@@ -245,7 +245,7 @@ inline uint8_t IdeChannel::ReadCommandBlock(uint16_t offset)
 
 inline uint8_t IdeChannel::ReadControl()
 {
-    if (m_clock.AdvanceToMark(m_wake, kPortAccessMicros)) {
+    if (m_clock.AdvanceToMark(m_wake, kPortAccessMicros)) [[unlikely]] {
         return ReadRegisterAtMark(ata::kRegCommandStatus);
     }
     return ReadStatus();
@@ -289,7 +289,7 @@ inline void IdeChannel::WriteCommandBlock(uint16_t offset, uint8_t value)
         WriteData16(value);
         return;
     }
-    if (m_clock.AdvanceToMark(m_wake, kPortAccessMicros)) {
+    if (m_clock.AdvanceToMark(m_wake, kPortAccessMicros)) [[unlikely]] {
         WriteRegisterAtMark(offset, value);
         return;
     }

@@ -94,7 +94,7 @@ bool SimMachine::Claim(uint32_t port, const PortTarget& target)
 inline SimMachine::PortTarget SimMachine::Decode(uint16_t port)
 {
     const uint32_t blockOffset = uint32_t{port} - m_lastWhole.commandBase;
-    if (blockOffset < kCommandBlockPorts) {
+    if (blockOffset < kCommandBlockPorts) [[likely]] {
         return {m_lastWhole.channel, static_cast<uint16_t>(blockOffset)};
     }
     if (port == m_lastWhole.controlPort) {
@@ -126,7 +126,7 @@ uint8_t SimMachine::ReadUnclaimedByte(uint16_t port)
 uint8_t SimMachine::InByte(uint16_t port)
 {
     const uint32_t blockOffset = uint32_t{port} - m_lastWhole.commandBase;
-    if (blockOffset < kCommandBlockPorts) {
+    if (blockOffset < kCommandBlockPorts) [[likely]] {
         return m_lastWhole.channel->ReadCommandBlock(static_cast<uint16_t>(blockOffset));
     }
     if (port == m_lastWhole.controlPort) {
@@ -183,7 +183,7 @@ uint32_t SimMachine::InDword(uint16_t port)
 void SimMachine::OutByte(uint16_t port, uint8_t value)
 {
     const uint32_t blockOffset = uint32_t{port} - m_lastWhole.commandBase;
-    if (blockOffset < kCommandBlockPorts) {
+    if (blockOffset < kCommandBlockPorts) [[likely]] {
         m_lastWhole.channel->WriteCommandBlock(static_cast<uint16_t>(blockOffset), value);
     } else if (port == m_lastWhole.controlPort) {
         m_lastWhole.channel->WriteControl(value);
