@@ -87,7 +87,6 @@ public:
 private:
     enum class Phase : uint8_t { kIdle, kBusy, kHung, kResetHeld, kDataIn, kDataOut, kDrqStuck };
     enum class AfterBusy : uint8_t { kFinish, kStartDataIn, kResetDone };
-    using EndFunction = void (IdeChannel::*)(int position);
 
     struct Position {
         AtaDevice* device = nullptr;
@@ -100,10 +99,15 @@ private:
         uint64_t busyUntil = 0;
         AtaCommand command;
         AtaCompletion completion;
+        // The data phase: data-out blocks as the host writes them, data-in
+        // blocks as the device filled them unless a source makes them; a
+        // source's block that the host reads in parts is made into staged.
         std::vector<uint8_t> data;
-        uint32_t dataPos = 0;
-        uint32_t blockEnd = 0;
-        EndFunction endFunction = nullptr;
+        AtaBlockSource* source = nullptr;
+        std::array<uint8_t, ata::kSectorBytes> staged{};
+        uint32_t dataPos = 0;   // bytes moved
+        uint32_t blockEnd = 0;  // end of the block in transfer
+        uint32_t dataEnd = 0;   // end of the last block
     };
 
     static constexpr uint8_t kReadyBits = ata::kStatusDrdy | ata::kStatusDsc;
@@ -137,14 +141,16 @@ private:
     void LoadRegisters(Position& pos, const AtaRetRegs& regs);
     void Report(int position, uint8_t status, uint8_t error, bool hung);
 
-    void TransferStart(int position, uint32_t size, EndFunction end);
+    void StartDataOut(int position);
+    bool TakeDataIn(Position& pos, const AtaCompletion& completion);
+    void TransferStart(int position, Phase phase);
     void DataInBlockDone(int position);
     void DataOutBlockDone(int position);
     void EnterReset();
     void LeaveReset();
 
-    uint8_t ReadDataByte(Position& pos);
-    void WriteDataByte(Position& pos, uint8_t value);
+    const uint8_t* DataInPart(Position& pos);
+    void DeliverBlock(Position& pos, uint8_t* dst);
     void StepData(int position);
 
     VirtualClock& m_clock;
