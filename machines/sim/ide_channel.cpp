@@ -14,7 +14,9 @@ constexpr uint16_t kDataAllOnes = 0xFFFF;
 
 }  // namespace
 
-IdeChannel::IdeChannel(VirtualClock& clock) : m_clock(clock) {}
+IdeChannel::IdeChannel(VirtualClock& clock) : m_clock(clock) { m_clock.HoldAlarm(m_wake); }
+
+IdeChannel::~IdeChannel() { m_clock.DropAlarm(m_wake); }
 
 void IdeChannel::Attach(int position, AtaDevice* device)
 {
@@ -36,19 +38,31 @@ void IdeChannel::SetCommandObserver(std::function<void(const IdeCommandEvent&)> 
 
 // ---- time ---------------------------------------------------------------
 
-// Ends every busy period that has run out; m_wakeMicros is the earliest end
-// still ahead, so accesses in between cost one comparison.
+// The watcher is told first, as when the clock advances by itself.
+void IdeChannel::ReachMark()
+{
+    m_clock.TellWatcherIfDue();
+    if (m_clock.NowMicros() >= m_wake.dueMicros) {
+        SettleDue();
+    }
+}
+
+// Ends every busy period that has run out; the wake alarm is due at the
+// earliest end still ahead, so accesses in between cost one comparison.
 void IdeChannel::SettleDue()
 {
-    m_wakeMicros = kNever;
+    uint64_t wake = kNever;
     for (int position = 0; position < 2; ++position) {
         Settle(position);
         const Position& pos = m_positions[position];
         if (pos.phase == Phase::kBusy) {
-            m_wakeMicros = std::min(m_wakeMicros, pos.busyUntil);
+            wake = std::min(wake, pos.busyUntil);
         }
     }
+    SetWake(wake);
 }
+
+void IdeChannel::SetWake(uint64_t micros) { m_clock.SetAlarm(m_wake, micros); }
 
 void IdeChannel::Settle(int position)
 {
@@ -81,6 +95,24 @@ void IdeChannel::LetBusyTimeRun(int position)
 }
 
 // ---- registers (the host's accesses are in the header) ----------------------
+
+uint8_t IdeChannel::ReadBusyStatus(int position)
+{
+    LetBusyTimeRun(position);
+    return StatusOf(position);
+}
+
+uint8_t IdeChannel::ReadRegisterAtMark(uint16_t offset)
+{
+    ReachMark();
+    return ReadRegister(offset);
+}
+
+void IdeChannel::WriteRegisterAtMark(uint16_t offset, uint8_t value)
+{
+    ReachMark();
+    WriteRegister(offset, value);
+}
 
 void IdeChannel::WriteControl(uint8_t value)
 {
@@ -205,7 +237,7 @@ void IdeChannel::BeginBusy(int position, uint64_t micros, AfterBusy next)
     pos.phase = Phase::kBusy;
     pos.afterBusy = next;
     pos.busyUntil = m_clock.NowMicros() + micros;
-    m_wakeMicros = std::min(m_wakeMicros, pos.busyUntil);
+    SetWake(std::min(m_wake.dueMicros, pos.busyUntil));
     // Every other busy time that has run out was ended by the access that
     // issued this command, so only a command without busy time ends here.
     if (micros == 0) {
