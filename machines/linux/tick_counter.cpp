@@ -35,8 +35,12 @@ void TickCounter::Count(const std::stop_token& stop)
     for (;;) {
         const TickReading reading = m_clock();
         m_count.store(reading.ticks, std::memory_order_relaxed);
+        // The stop is asked again after the wait: libstdc++'s wait can
+        // answer false for a stop that arrives as it starts to sleep, and
+        // the clock would be read once more after the stop.
         if (m_wake.wait_for(lock, stop, std::chrono::nanoseconds(reading.nanosToNextTick),
-                            [&stop] { return stop.stop_requested(); })) {
+                            [&stop] { return stop.stop_requested(); }) ||
+            stop.stop_requested()) {
             return;
         }
     }
