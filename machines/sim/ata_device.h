@@ -9,10 +9,12 @@
 //      no data phase) returns its completion, otherwise nothing,
 //   3. data-out: collects every block the host writes, then calls Complete
 //      with them; non-data and data-in: calls Complete at once, and a
-//      data-in device sizes the data vector (it may come holding an earlier
-//      command's blocks) and fills it with the blocks it delivers
-//      (fewer than asked ends the transfer early, with the completion's
-//      status after the last delivered block),
+//      data-in device either sizes the data vector (it may come holding an
+//      earlier command's blocks) and fills it with the blocks it delivers,
+//      or names in its completion a block source that makes each block as
+//      the host comes to read it (fewer blocks than asked, either way, end
+//      the transfer early, with the completion's status after the last
+//      delivered block),
 //   4. keeps BSY for the completion's busy time (data-in: before the first
 //      block; others: before the final status) and then posts the
 //      completion's registers.
@@ -46,6 +48,21 @@ struct AtaCommand {
     AtaTransfer transfer;
 };
 
+// Data-in blocks made when the host comes to read them, straight into its
+// buffer when it reads a whole block at once: a run of the seek test reads
+// 64,000 sectors, and laying each out first to copy it again cost as much
+// as the rest of its read.
+class AtaBlockSource {
+public:
+    // block: 0 for the command's first. Asked at most once for each block,
+    // in order, only while the command's data phase lasts (the device's next
+    // command or reset ends it); dst holds 512 bytes.
+    virtual void FillBlock(uint32_t block, uint8_t* dst) = 0;
+
+protected:
+    ~AtaBlockSource() = default;
+};
+
 struct AtaCompletion {
     // What the device leaves in the task file: count, LBA (with HOB twins),
     // device, error and status (DRDY, DF, DSC, ERR; the channel adds BSY and
@@ -54,6 +71,10 @@ struct AtaCompletion {
     uint64_t busyMicros = 0;
     bool hangs = false;              // BSY never clears
     bool drqAfterLastBlock = false;  // DRQ stays set after the final status
+    // Data-in from a source in place of the data vector: its blocks
+    // 0 .. sourceBlocks - 1.
+    AtaBlockSource* blockSource = nullptr;
+    uint32_t sourceBlocks = 0;
 };
 
 class AtaDevice {
@@ -67,7 +88,8 @@ public:
     virtual std::optional<AtaCompletion> Start(const AtaCommand& command) = 0;
 
     // data: data-out blocks in; data-in blocks out (the device sizes it and
-    // writes every byte it delivers).
+    // writes every byte it delivers), unless the completion names a block
+    // source.
     virtual AtaCompletion Complete(const AtaCommand& command, std::vector<uint8_t>& data) = 0;
 };
 

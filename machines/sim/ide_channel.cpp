@@ -14,7 +14,9 @@ constexpr uint16_t kDataAllOnes = 0xFFFF;
 
 }  // namespace
 
-IdeChannel::IdeChannel(VirtualClock& clock) : m_clock(clock) {}
+IdeChannel::IdeChannel(VirtualClock& clock) : m_clock(clock) { m_clock.HoldAlarm(m_wake); }
+
+IdeChannel::~IdeChannel() { m_clock.DropAlarm(m_wake); }
 
 void IdeChannel::Attach(int position, AtaDevice* device)
 {
@@ -36,19 +38,31 @@ void IdeChannel::SetCommandObserver(std::function<void(const IdeCommandEvent&)> 
 
 // ---- time ---------------------------------------------------------------
 
-// Ends every busy period that has run out; m_wakeMicros is the earliest end
-// still ahead, so accesses in between cost one comparison.
+// The watcher is told first, as when the clock advances by itself.
+void IdeChannel::ReachMark()
+{
+    m_clock.TellWatcherIfDue();
+    if (m_clock.NowMicros() >= m_wake.dueMicros) {
+        SettleDue();
+    }
+}
+
+// Ends every busy period that has run out; the wake alarm is due at the
+// earliest end still ahead, so accesses in between cost one comparison.
 void IdeChannel::SettleDue()
 {
-    m_wakeMicros = kNever;
+    uint64_t wake = kNever;
     for (int position = 0; position < 2; ++position) {
         Settle(position);
         const Position& pos = m_positions[position];
         if (pos.phase == Phase::kBusy) {
-            m_wakeMicros = std::min(m_wakeMicros, pos.busyUntil);
+            wake = std::min(wake, pos.busyUntil);
         }
     }
+    SetWake(wake);
 }
+
+void IdeChannel::SetWake(uint64_t micros) { m_clock.SetAlarm(m_wake, micros); }
 
 void IdeChannel::Settle(int position)
 {
@@ -58,7 +72,7 @@ void IdeChannel::Settle(int position)
     }
     switch (pos.afterBusy) {
     case AfterBusy::kStartDataIn:
-        TransferStart(position, ata::kSectorBytes, &IdeChannel::DataInBlockDone);
+        TransferStart(position, Phase::kDataIn);
         break;
     case AfterBusy::kFinish:
         Finish(position);
@@ -81,6 +95,24 @@ void IdeChannel::LetBusyTimeRun(int position)
 }
 
 // ---- registers (the host's accesses are in the header) ----------------------
+
+uint8_t IdeChannel::ReadBusyStatus(int position)
+{
+    LetBusyTimeRun(position);
+    return StatusOf(position);
+}
+
+uint8_t IdeChannel::ReadRegisterAtMark(uint16_t offset)
+{
+    ReachMark();
+    return ReadRegister(offset);
+}
+
+void IdeChannel::WriteRegisterAtMark(uint16_t offset, uint8_t value)
+{
+    ReachMark();
+    WriteRegister(offset, value);
+}
 
 void IdeChannel::WriteControl(uint8_t value)
 {
@@ -168,17 +200,12 @@ void IdeChannel::IssueCommand(int position, uint8_t opcode)
         return;
     }
     if (transfer.direction == AtaDirection::kOut) {
-        pos.data.resize(static_cast<std::size_t>(transfer.sectors) * ata::kSectorBytes);
-        TransferStart(position, ata::kSectorBytes, &IdeChannel::DataOutBlockDone);
+        StartDataOut(position);
         return;
     }
     const AtaCompletion completion = pos.device->Complete(pos.command, pos.data);
-    const std::size_t expected = transfer.direction == AtaDirection::kIn
-                                     ? static_cast<std::size_t>(transfer.sectors) * ata::kSectorBytes
-                                     : 0;
-    pos.data.resize(std::min(pos.data.size() / ata::kSectorBytes * ata::kSectorBytes, expected));
     PostCompletion(position, completion,
-                   pos.data.empty() ? AfterBusy::kFinish : AfterBusy::kStartDataIn);
+                   TakeDataIn(pos, completion) ? AfterBusy::kStartDataIn : AfterBusy::kFinish);
 }
 
 void IdeChannel::PostCompletion(int position, const AtaCompletion& completion, AfterBusy next)
@@ -210,7 +237,7 @@ void IdeChannel::BeginBusy(int position, uint64_t micros, AfterBusy next)
     pos.phase = Phase::kBusy;
     pos.afterBusy = next;
     pos.busyUntil = m_clock.NowMicros() + micros;
-    m_wakeMicros = std::min(m_wakeMicros, pos.busyUntil);
+    SetWake(std::min(m_wake.dueMicros, pos.busyUntil));
     // Every other busy time that has run out was ended by the access that
     // issued this command, so only a command without busy time ends here.
     if (micros == 0) {
@@ -237,19 +264,39 @@ void IdeChannel::Report(int position, uint8_t status, uint8_t error, bool hung)
 
 // ---- data phase -----------------------------------------------------------
 
-void IdeChannel::TransferStart(int position, uint32_t size, EndFunction end)
+void IdeChannel::StartDataOut(int position)
 {
     Position& pos = m_positions[position];
-    pos.blockEnd = pos.dataPos + size;
-    pos.endFunction = end;
-    pos.phase = end == &IdeChannel::DataInBlockDone ? Phase::kDataIn : Phase::kDataOut;
+    pos.dataEnd = pos.command.transfer.sectors * ata::kSectorBytes;
+    pos.data.resize(pos.dataEnd);
+    TransferStart(position, Phase::kDataOut);
+}
+
+// The blocks a data-in command delivers, at most those it asked for;
+// false when there is none.
+bool IdeChannel::TakeDataIn(Position& pos, const AtaCompletion& completion)
+{
+    const AtaTransfer& transfer = pos.command.transfer;
+    const uint32_t asked = transfer.direction == AtaDirection::kIn ? transfer.sectors : 0;
+    pos.source = completion.blockSource;
+    const std::size_t delivered =
+        pos.source != nullptr ? completion.sourceBlocks : pos.data.size() / ata::kSectorBytes;
+    pos.dataEnd = static_cast<uint32_t>(std::min<std::size_t>(delivered, asked)) * ata::kSectorBytes;
+    return pos.dataEnd != 0;
+}
+
+void IdeChannel::TransferStart(int position, Phase phase)
+{
+    Position& pos = m_positions[position];
+    pos.blockEnd = pos.dataPos + ata::kSectorBytes;
+    pos.phase = phase;
 }
 
 void IdeChannel::DataInBlockDone(int position)
 {
     Position& pos = m_positions[position];
-    if (pos.dataPos < pos.data.size()) {
-        TransferStart(position, ata::kSectorBytes, &IdeChannel::DataInBlockDone);
+    if (pos.dataPos < pos.dataEnd) {
+        pos.blockEnd += ata::kSectorBytes;
         return;
     }
     pos.dataPos = 0;
@@ -259,8 +306,8 @@ void IdeChannel::DataInBlockDone(int position)
 void IdeChannel::DataOutBlockDone(int position)
 {
     Position& pos = m_positions[position];
-    if (pos.dataPos < pos.data.size()) {
-        TransferStart(position, ata::kSectorBytes, &IdeChannel::DataOutBlockDone);
+    if (pos.dataPos < pos.dataEnd) {
+        pos.blockEnd += ata::kSectorBytes;
         return;
     }
     pos.dataPos = 0;
@@ -270,14 +317,40 @@ void IdeChannel::DataOutBlockDone(int position)
 void IdeChannel::StepData(int position)
 {
     Position& pos = m_positions[position];
-    if (pos.dataPos == pos.blockEnd) {
-        (this->*pos.endFunction)(position);
+    if (pos.dataPos != pos.blockEnd) {
+        return;
+    }
+    if (pos.phase == Phase::kDataIn) {
+        DataInBlockDone(position);
+    } else {
+        DataOutBlockDone(position);
     }
 }
 
-uint8_t IdeChannel::ReadDataByte(Position& pos) { return pos.data[pos.dataPos++]; }
+// The data-in bytes from dataPos to the end of its block. A source makes
+// the block when the host begins it.
+const uint8_t* IdeChannel::DataInPart(Position& pos)
+{
+    if (pos.source == nullptr) {
+        return pos.data.data() + pos.dataPos;
+    }
+    const uint32_t offset = pos.dataPos % ata::kSectorBytes;
+    if (offset == 0) {
+        pos.source->FillBlock(pos.dataPos / ata::kSectorBytes, pos.staged.data());
+    }
+    return pos.staged.data() + offset;
+}
 
-void IdeChannel::WriteDataByte(Position& pos, uint8_t value) { pos.data[pos.dataPos++] = value; }
+// The whole data-in block at dataPos, which the host reads from its start.
+inline void IdeChannel::DeliverBlock(Position& pos, uint8_t* dst)
+{
+    if (pos.source != nullptr) {
+        pos.source->FillBlock(pos.dataPos / ata::kSectorBytes, dst);
+    } else {
+        std::memcpy(dst, pos.data.data() + pos.dataPos, ata::kSectorBytes);
+    }
+    pos.dataPos += ata::kSectorBytes;
+}
 
 uint16_t IdeChannel::ReadData16()
 {
@@ -287,10 +360,11 @@ uint16_t IdeChannel::ReadData16()
         return kDataAllOnes;
     }
     Position& pos = m_positions[responder];
-    const uint8_t low = ReadDataByte(pos);
-    const uint8_t high = ReadDataByte(pos);
+    const uint8_t* bytes = DataInPart(pos);
+    pos.dataPos += 2;
+    const uint16_t value = static_cast<uint16_t>(bytes[1] << 8 | bytes[0]);
     StepData(responder);
-    return static_cast<uint16_t>(high << 8 | low);
+    return value;
 }
 
 void IdeChannel::WriteData16(uint16_t value)
@@ -301,8 +375,8 @@ void IdeChannel::WriteData16(uint16_t value)
         return;
     }
     Position& pos = m_positions[responder];
-    WriteDataByte(pos, static_cast<uint8_t>(value));
-    WriteDataByte(pos, static_cast<uint8_t>(value >> 8));
+    pos.data[pos.dataPos++] = static_cast<uint8_t>(value);
+    pos.data[pos.dataPos++] = static_cast<uint8_t>(value >> 8);
     StepData(responder);
 }
 
@@ -318,39 +392,51 @@ void IdeChannel::WriteData32(uint32_t value)
     WriteData16(static_cast<uint16_t>(value >> 16));
 }
 
+// A whole block that the host reads from its start goes straight into its
+// buffer; the rest of a block, in dwords, is copied; a dword across the
+// block's end (after a 16-bit read) takes two 16-bit reads. What the data
+// phase does not hold reads all ones. Only a register write selects another
+// responder, so the one found first answers the whole string.
 void IdeChannel::ReadDataDwords(uint32_t* dst, uint32_t count)
 {
     Charge(std::max<uint64_t>(kPortAccessMicros, uint64_t{count} * 4 / kPioBytesPerMicro));
-    while (count > 0) {
-        const int responder = m_responder;
-        if (responder < 0 || m_positions[responder].phase != Phase::kDataIn) {
-            std::fill_n(dst, count, 0xFFFFFFFFu);
-            return;
-        }
-        Position& pos = m_positions[responder];
+    const int responder = m_responder;
+    if (responder < 0) {
+        std::fill_n(dst, count, 0xFFFFFFFFu);
+        return;
+    }
+    Position& pos = m_positions[responder];
+    while (count > 0 && pos.phase == Phase::kDataIn) {
         const uint32_t dwords = std::min(count, (pos.blockEnd - pos.dataPos) / 4);
         if (dwords == 0) {
             *dst++ = ReadData32();
             --count;
             continue;
         }
-        std::memcpy(dst, pos.data.data() + pos.dataPos, dwords * 4);
-        pos.dataPos += dwords * 4;
+        if (dwords == ata::kSectorBytes / 4) {
+            DeliverBlock(pos, reinterpret_cast<uint8_t*>(dst));
+        } else {
+            std::memcpy(dst, DataInPart(pos), dwords * 4);
+            pos.dataPos += dwords * 4;
+        }
         dst += dwords;
         count -= dwords;
-        StepData(responder);
+        if (pos.dataPos == pos.blockEnd) {
+            DataInBlockDone(responder);
+        }
     }
+    std::fill_n(dst, count, 0xFFFFFFFFu);
 }
 
 void IdeChannel::WriteDataDwords(const uint32_t* src, uint32_t count)
 {
     Charge(std::max<uint64_t>(kPortAccessMicros, uint64_t{count} * 4 / kPioBytesPerMicro));
-    while (count > 0) {
-        const int responder = m_responder;
-        if (responder < 0 || m_positions[responder].phase != Phase::kDataOut) {
-            return;
-        }
-        Position& pos = m_positions[responder];
+    const int responder = m_responder;
+    if (responder < 0) {
+        return;
+    }
+    Position& pos = m_positions[responder];
+    while (count > 0 && pos.phase == Phase::kDataOut) {
         const uint32_t dwords = std::min(count, (pos.blockEnd - pos.dataPos) / 4);
         if (dwords == 0) {
             WriteData32(*src++);
@@ -361,7 +447,9 @@ void IdeChannel::WriteDataDwords(const uint32_t* src, uint32_t count)
         pos.dataPos += dwords * 4;
         src += dwords;
         count -= dwords;
-        StepData(responder);
+        if (pos.dataPos == pos.blockEnd) {
+            DataOutBlockDone(responder);
+        }
     }
 }
 

@@ -58,6 +58,10 @@ public:
     static constexpr uint8_t kAbsentSlaveStatus = 0x00;
 
     explicit IdeChannel(VirtualClock& clock);
+    // The clock holds the channel's alarm.
+    IdeChannel(const IdeChannel&) = delete;
+    IdeChannel& operator=(const IdeChannel&) = delete;
+    ~IdeChannel();
 
     // position 0 (master) or 1 (slave); the channel does not own the device,
     // which must outlive it. Attaching powers the device on (a reset).
@@ -83,7 +87,6 @@ public:
 private:
     enum class Phase : uint8_t { kIdle, kBusy, kHung, kResetHeld, kDataIn, kDataOut, kDrqStuck };
     enum class AfterBusy : uint8_t { kFinish, kStartDataIn, kResetDone };
-    using EndFunction = void (IdeChannel::*)(int position);
 
     struct Position {
         AtaDevice* device = nullptr;
@@ -96,27 +99,40 @@ private:
         uint64_t busyUntil = 0;
         AtaCommand command;
         AtaCompletion completion;
+        // The data phase: data-out blocks as the host writes them, data-in
+        // blocks as the device filled them unless a source makes them; a
+        // source's block that the host reads in parts is made into staged.
         std::vector<uint8_t> data;
-        uint32_t dataPos = 0;
-        uint32_t blockEnd = 0;
-        EndFunction endFunction = nullptr;
+        AtaBlockSource* source = nullptr;
+        std::array<uint8_t, ata::kSectorBytes> staged{};
+        uint32_t dataPos = 0;   // bytes moved
+        uint32_t blockEnd = 0;  // end of the block in transfer
+        uint32_t dataEnd = 0;   // end of the last block
     };
 
     static constexpr uint8_t kReadyBits = ata::kStatusDrdy | ata::kStatusDsc;
 
+    // What the inline accesses call is kept out of line, also by link-time
+    // optimisation, so that the accesses need no stack frame.
     void Charge(uint64_t micros);
+    [[gnu::noinline]] void ReachMark();
     void SettleDue();
     void Settle(int position);
+    void SetWake(uint64_t micros);
     static bool HoldsBsy(Phase phase);
     void LetBusyTimeRun(int position);
     uint8_t StatusOf(int position) const;
     uint8_t ReadStatus();
+    [[gnu::noinline]] uint8_t ReadBusyStatus(int position);
+    [[gnu::noinline]] uint8_t ReadRegisterAtMark(uint16_t offset);
+    [[gnu::noinline]] void WriteRegisterAtMark(uint16_t offset, uint8_t value);
     void Select(int position);
     bool Accepts(int position) const;
     uint8_t ReadRegister(uint16_t offset);
+    void WriteRegister(uint16_t offset, uint8_t value);
     void LatchRegister(uint16_t offset, uint8_t value);
 
-    void IssueCommand(int position, uint8_t opcode);
+    [[gnu::noinline]] void IssueCommand(int position, uint8_t opcode);
     void BeginBusy(int position, uint64_t micros, AfterBusy next);
     void PostCompletion(int position, const AtaCompletion& completion,
                         AfterBusy next = AfterBusy::kFinish);
@@ -125,23 +141,26 @@ private:
     void LoadRegisters(Position& pos, const AtaRetRegs& regs);
     void Report(int position, uint8_t status, uint8_t error, bool hung);
 
-    void TransferStart(int position, uint32_t size, EndFunction end);
+    void StartDataOut(int position);
+    bool TakeDataIn(Position& pos, const AtaCompletion& completion);
+    void TransferStart(int position, Phase phase);
     void DataInBlockDone(int position);
     void DataOutBlockDone(int position);
     void EnterReset();
     void LeaveReset();
 
-    uint8_t ReadDataByte(Position& pos);
-    void WriteDataByte(Position& pos, uint8_t value);
+    const uint8_t* DataInPart(Position& pos);
+    void DeliverBlock(Position& pos, uint8_t* dst);
     void StepData(int position);
 
     VirtualClock& m_clock;
+    // Due at the earliest end of a busy time still ahead.
+    VirtualClock::Alarm m_wake;
     std::array<Position, 2> m_positions;
-    static constexpr uint64_t kNever = UINT64_MAX;
+    static constexpr uint64_t kNever = VirtualClock::kNever;
 
     int m_selected = 0;
     int m_responder = -1;  // position that drives the bus, -1 when none
-    uint64_t m_wakeMicros = kNever;
     uint8_t m_devCtl = 0;
     uint64_t m_commandCount = 0;
     std::function<void(const IdeCommandEvent&)> m_observer;
@@ -149,14 +168,15 @@ private:
 
 // ---- the host's register accesses ---------------------------------------
 // Every access and every poll of a host runs through these, so they are
-// inline; what happens rarely (a command, the end of a busy time, a poll of
-// a busy device) is called out of line.
+// inline; what happens rarely (a command, the watcher's mark or the end of a
+// busy time, a poll of a busy device) is called out of line, as the last
+// thing an access does where it can be, so that the common access needs no
+// stack frame.
 
 inline void IdeChannel::Charge(uint64_t micros)
 {
-    m_clock.Advance(micros);
-    if (m_clock.NowMicros() >= m_wakeMicros) {
-        SettleDue();
+    if (m_clock.AdvanceToMark(m_wake, micros)) [[unlikely]] {
+        ReachMark();
     }
 }
 
@@ -194,7 +214,7 @@ inline uint8_t IdeChannel::ReadStatus()
         return kAbsentSlaveStatus;
     }
     if (HoldsBsy(m_positions[responder].phase)) {
-        LetBusyTimeRun(responder);
+        return ReadBusyStatus(responder);
     }
     return StatusOf(responder);
 }
@@ -223,13 +243,17 @@ inline uint8_t IdeChannel::ReadCommandBlock(uint16_t offset)
     if (offset == ata::kRegData) {
         return static_cast<uint8_t>(ReadData16());
     }
-    Charge(kPortAccessMicros);
+    if (m_clock.AdvanceToMark(m_wake, kPortAccessMicros)) [[unlikely]] {
+        return ReadRegisterAtMark(offset);
+    }
     return ReadRegister(offset);
 }
 
 inline uint8_t IdeChannel::ReadControl()
 {
-    Charge(kPortAccessMicros);
+    if (m_clock.AdvanceToMark(m_wake, kPortAccessMicros)) [[unlikely]] {
+        return ReadRegisterAtMark(ata::kRegCommandStatus);
+    }
     return ReadStatus();
 }
 
@@ -271,8 +295,20 @@ inline void IdeChannel::WriteCommandBlock(uint16_t offset, uint8_t value)
         WriteData16(value);
         return;
     }
-    Charge(kPortAccessMicros);
-    m_devCtl &= static_cast<uint8_t>(~ata::kDevCtlHob);
+    if (m_clock.AdvanceToMark(m_wake, kPortAccessMicros)) [[unlikely]] {
+        WriteRegisterAtMark(offset, value);
+        return;
+    }
+    WriteRegister(offset, value);
+}
+
+inline void IdeChannel::WriteRegister(uint16_t offset, uint8_t value)
+{
+    // Tested first: the bit is nearly always clear, and a store on every
+    // write would make each write wait for the one before.
+    if ((m_devCtl & ata::kDevCtlHob) != 0) {
+        m_devCtl &= static_cast<uint8_t>(~ata::kDevCtlHob);
+    }
     if (offset == ata::kRegCommandStatus) {
         if (Accepts(m_selected)) {
             IssueCommand(m_selected, value);

@@ -369,25 +369,24 @@ AtaCompletion SimDrive::CmdReadVerify(const AtaCommand& command, std::vector<uin
     return Success(command, MediaMicros(lba, count));
 }
 
-AtaCompletion SimDrive::CmdReadSectors(const AtaCommand& command, std::vector<uint8_t>& data)
+AtaCompletion SimDrive::CmdReadSectors(const AtaCommand& command, std::vector<uint8_t>&)
 {
     const bool ext = command.transfer.ext;
     const uint64_t lba = CommandLba(command.regs, ext);
     const uint64_t count = command.transfer.sectors;
     const SectorFault* fault = FirstFaultIn(lba, count);
     const uint64_t good = fault != nullptr ? fault->lba - lba : count;
-    // The block is sized once and each sector laid out in place: clearing
-    // it first costs a few vector stores a sector, less than a copy through
-    // a sector-sized block would.
-    data.resize(good * ata::kSectorBytes);
-    for (uint64_t i = 0; i < good; ++i) {
-        FillSector(lba + i, data.data() + i * ata::kSectorBytes);
-    }
-    if (fault != nullptr) {
-        return MediaFailure(command, *fault, MediaMicros(lba, good + 1) + m_config.mediaErrorMicros);
-    }
-    return Success(command, MediaMicros(lba, count));
+    AtaCompletion completion =
+        fault != nullptr
+            ? MediaFailure(command, *fault, MediaMicros(lba, good + 1) + m_config.mediaErrorMicros)
+            : Success(command, MediaMicros(lba, count));
+    m_readLba = lba;
+    completion.blockSource = this;
+    completion.sourceBlocks = static_cast<uint32_t>(good);
+    return completion;
 }
+
+void SimDrive::FillBlock(uint32_t block, uint8_t* dst) { FillSector(m_readLba + block, dst); }
 
 AtaCompletion SimDrive::CmdWriteSectors(const AtaCommand& command, std::vector<uint8_t>& data)
 {

@@ -39,7 +39,7 @@ struct SimDriveState {
     std::vector<SectorFault> badSectors;
 };
 
-class SimDrive final : public AtaDevice {
+class SimDrive final : public AtaDevice, private AtaBlockSource {
 public:
     explicit SimDrive(DriveConfig config);
 
@@ -88,6 +88,9 @@ private:
     AtaCompletion MediaFailure(const AtaCommand& command, const SectorFault& fault, uint64_t micros);
     uint8_t ReadyStatus() const;
 
+    // The sectors of a read, made as the host reads them.
+    void FillBlock(uint32_t block, uint8_t* dst) override;
+
     const SectorFault* FirstFaultIn(uint64_t lba, uint64_t count) const;
     uint64_t MediaMicros(uint64_t lba, uint64_t sectors);
     void FillSector(uint64_t lba, uint8_t* dst) const;
@@ -102,6 +105,7 @@ private:
     uint32_t m_bufferReads = 0;
     uint32_t m_returnStatusCount = 0;
     uint64_t m_nextLba = 0;
+    uint64_t m_readLba = 0;  // the first sector of the read in transfer
     bool m_faultActive = false;
     bool m_lookAhead = true;
     bool m_writeCache = true;

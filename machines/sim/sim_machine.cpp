@@ -68,19 +68,48 @@ void SimMachine::AddController(int index, const ControllerDescription& controlle
 // command block goes before its own control port.
 void SimMachine::DecodeChannelPorts(const ChannelPorts& ports, IdeChannel* channel)
 {
+    uint16_t claimed = 0;
     for (uint16_t offset = 0; offset < kCommandBlockPorts; ++offset) {
-        Claim(uint32_t{ports.commandBase} + offset, {channel, offset});
+        claimed += Claim(uint32_t{ports.commandBase} + offset, {channel, offset});
     }
-    Claim(ports.controlPort, {channel, kControlOffset});
+    claimed += Claim(ports.controlPort, {channel, kControlOffset});
+    if (claimed == kCommandBlockPorts + 1) {
+        const WholeChannel whole{ports.commandBase, ports.controlPort, channel};
+        for (auto target = m_targets.end() - claimed; target != m_targets.end(); ++target) {
+            target->whole = whole;
+        }
+    }
 }
 
-void SimMachine::Claim(uint32_t port, const PortTarget& target)
+bool SimMachine::Claim(uint32_t port, const PortTarget& target)
 {
     if (port >= kPortCount || m_portTargets[port] != 0 || m_targets.size() > UINT16_MAX) {
-        return;
+        return false;
     }
     m_portTargets[port] = static_cast<uint16_t>(m_targets.size());
-    m_targets.push_back(target);
+    m_targets.push_back({target, {}});
+    return true;
+}
+
+inline SimMachine::PortTarget SimMachine::Decode(uint16_t port)
+{
+    const uint32_t blockOffset = uint32_t{port} - m_lastWhole.commandBase;
+    if (blockOffset < kCommandBlockPorts) [[likely]] {
+        return {m_lastWhole.channel, static_cast<uint16_t>(blockOffset)};
+    }
+    if (port == m_lastWhole.controlPort) {
+        return {m_lastWhole.channel, kControlOffset};
+    }
+    return DecodeByTable(port);
+}
+
+SimMachine::PortTarget SimMachine::DecodeByTable(uint16_t port)
+{
+    const ClaimedPort& claimed = m_targets[m_portTargets[port]];
+    if (claimed.whole.channel != nullptr) {
+        m_lastWhole = claimed.whole;
+    }
+    return claimed.target;
 }
 
 void SimMachine::ChargeBus(uint64_t accesses) { m_clock.Advance(accesses * kPortAccessMicros); }
@@ -92,9 +121,23 @@ uint8_t SimMachine::ReadUnclaimedByte(uint16_t port)
     return PciBus::IsDataPort(port) ? m_pci.ReadDataByte(port) : kUnclaimedByte;
 }
 
+// The byte accesses are nearly all a host makes: the channel in use is
+// tried before anything else, and every other port is decoded out of line.
 uint8_t SimMachine::InByte(uint16_t port)
 {
-    const PortTarget& target = Decode(port);
+    const uint32_t blockOffset = uint32_t{port} - m_lastWhole.commandBase;
+    if (blockOffset < kCommandBlockPorts) [[likely]] {
+        return m_lastWhole.channel->ReadCommandBlock(static_cast<uint16_t>(blockOffset));
+    }
+    if (port == m_lastWhole.controlPort) {
+        return m_lastWhole.channel->ReadControl();
+    }
+    return InByteByTable(port);
+}
+
+uint8_t SimMachine::InByteByTable(uint16_t port)
+{
+    const PortTarget target = DecodeByTable(port);
     if (target.channel != nullptr) {
         return target.offset == kControlOffset ? target.channel->ReadControl()
                                                : target.channel->ReadCommandBlock(target.offset);
@@ -105,7 +148,7 @@ uint8_t SimMachine::InByte(uint16_t port)
 
 uint16_t SimMachine::InWord(uint16_t port)
 {
-    const PortTarget& target = Decode(port);
+    const PortTarget target = Decode(port);
     if (target.channel != nullptr && target.offset == ata::kRegData) {
         return target.channel->ReadData16();
     }
@@ -119,7 +162,7 @@ uint16_t SimMachine::InWord(uint16_t port)
 
 uint32_t SimMachine::InDword(uint16_t port)
 {
-    const PortTarget& target = Decode(port);
+    const PortTarget target = Decode(port);
     if (target.channel != nullptr && target.offset == ata::kRegData) {
         return target.channel->ReadData32();
     }
@@ -139,7 +182,19 @@ uint32_t SimMachine::InDword(uint16_t port)
 
 void SimMachine::OutByte(uint16_t port, uint8_t value)
 {
-    const PortTarget& target = Decode(port);
+    const uint32_t blockOffset = uint32_t{port} - m_lastWhole.commandBase;
+    if (blockOffset < kCommandBlockPorts) [[likely]] {
+        m_lastWhole.channel->WriteCommandBlock(static_cast<uint16_t>(blockOffset), value);
+    } else if (port == m_lastWhole.controlPort) {
+        m_lastWhole.channel->WriteControl(value);
+    } else {
+        OutByteByTable(port, value);
+    }
+}
+
+void SimMachine::OutByteByTable(uint16_t port, uint8_t value)
+{
+    const PortTarget target = DecodeByTable(port);
     if (target.channel == nullptr) {
         ChargeBus(1);
     } else if (target.offset == kControlOffset) {
@@ -151,7 +206,7 @@ void SimMachine::OutByte(uint16_t port, uint8_t value)
 
 void SimMachine::OutWord(uint16_t port, uint16_t value)
 {
-    const PortTarget& target = Decode(port);
+    const PortTarget target = Decode(port);
     if (target.channel != nullptr && target.offset == ata::kRegData) {
         target.channel->WriteData16(value);
     } else {
@@ -161,7 +216,7 @@ void SimMachine::OutWord(uint16_t port, uint16_t value)
 
 void SimMachine::OutDword(uint16_t port, uint32_t value)
 {
-    const PortTarget& target = Decode(port);
+    const PortTarget target = Decode(port);
     if (target.channel != nullptr && target.offset == ata::kRegData) {
         target.channel->WriteData32(value);
     } else if (target.channel != nullptr) {
@@ -176,7 +231,7 @@ void SimMachine::OutDword(uint16_t port, uint32_t value)
 
 void SimMachine::InsDwords(uint16_t port, uint32_t* dest, uint32_t count)
 {
-    const PortTarget& target = Decode(port);
+    const PortTarget target = Decode(port);
     if (target.channel != nullptr && target.offset == ata::kRegData) {
         target.channel->ReadDataDwords(dest, count);
         return;
@@ -188,7 +243,7 @@ void SimMachine::InsDwords(uint16_t port, uint32_t* dest, uint32_t count)
 
 void SimMachine::OutsDwords(uint16_t port, const uint32_t* src, uint32_t count)
 {
-    const PortTarget& target = Decode(port);
+    const PortTarget target = Decode(port);
     if (target.channel != nullptr && target.offset == ata::kRegData) {
         target.channel->WriteDataDwords(src, count);
         return;

@@ -92,17 +92,36 @@ public:
     uint64_t LiveBlocks() const { return m_liveBlocks; }
 
 private:
+    static constexpr uint32_t kNoPort = 0x10000;
+    // A channel that answers at all nine of its ports, none of them taken by
+    // an earlier one: while its ports are the ones in use, two comparisons
+    // decode an access before the table is looked at.
+    struct WholeChannel {
+        uint32_t commandBase = kNoPort;
+        uint32_t controlPort = kNoPort;
+        IdeChannel* channel = nullptr;
+    };
     struct PortTarget {
         IdeChannel* channel = nullptr;
         // Offset in the command block, or kControlOffset.
         uint16_t offset = 0;
     };
+    struct ClaimedPort {
+        PortTarget target;
+        // The port's channel when it is whole.
+        WholeChannel whole;
+    };
     static constexpr uint16_t kControlOffset = 0xFFFF;
 
     void AddController(int index, const ControllerDescription& controller);
     void DecodeChannelPorts(const ChannelPorts& ports, IdeChannel* channel);
-    void Claim(uint32_t port, const PortTarget& target);
-    const PortTarget& Decode(uint16_t port) const { return m_targets[m_portTargets[port]]; }
+    bool Claim(uint32_t port, const PortTarget& target);
+    PortTarget Decode(uint16_t port);
+    PortTarget DecodeByTable(uint16_t port);
+    // Kept out of line (also by link-time optimisation): inlined, they would
+    // give the byte accesses a stack frame.
+    [[gnu::noinline]] uint8_t InByteByTable(uint16_t port);
+    [[gnu::noinline]] void OutByteByTable(uint16_t port, uint8_t value);
     void ChargeBus(uint64_t accesses);
     void ChargeBiosCall();
     uint8_t ReadUnclaimedByte(uint16_t port);
@@ -115,7 +134,8 @@ private:
     // Every port's entry in m_targets, whose entry 0 is no channel: one
     // look-up per access, however many controllers there are.
     std::vector<uint16_t> m_portTargets;
-    std::vector<PortTarget> m_targets;
+    std::vector<ClaimedPort> m_targets;
+    WholeChannel m_lastWhole;
     std::vector<Drive> m_drives;
     CommandObserver m_observer;
     uint8_t m_videoMode;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace sim {
 
@@ -15,6 +16,22 @@ public:
     // Told the time once it has reached the mark the watcher gave last;
     // returns the next mark.
     using Watcher = std::function<uint64_t(uint64_t nowMicros)>;
+
+    static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
+
+    // A user's own deadline folded with the watcher's mark: the user's
+    // accesses compare the time with one mark, whichever of the two comes
+    // first. The clock keeps the marks of the alarms it holds current when
+    // the watcher's moves.
+    struct Alarm {
+        uint64_t dueMicros = kNever;
+        uint64_t markMicros = kNever;
+    };
+
+    VirtualClock() = default;
+    // Its users hold its alarms.
+    VirtualClock(const VirtualClock&) = delete;
+    VirtualClock& operator=(const VirtualClock&) = delete;
 
     uint64_t NowMicros() const { return m_nowMicros; }
     // Without a watcher the one comparison never holds.
@@ -25,21 +42,40 @@ public:
             TellWatcher();
         }
     }
-    void SetWatcher(Watcher watcher, uint64_t firstMarkMicros)
+    // Advances without telling the watcher; true once the alarm's mark is
+    // reached, when the user calls TellWatcherIfDue and looks at its deadline.
+    bool AdvanceToMark(const Alarm& alarm, uint64_t micros)
     {
-        m_watcher = std::move(watcher);
-        m_watchMicros = m_watcher ? firstMarkMicros : kNever;
+        m_nowMicros += micros;
+        return m_nowMicros >= alarm.markMicros;
+    }
+    void TellWatcherIfDue()
+    {
+        if (m_nowMicros >= m_watchMicros) {
+            TellWatcher();
+        }
+    }
+    void SetWatcher(Watcher watcher, uint64_t firstMarkMicros);
+
+    // The user keeps the alarm inside itself, where its accesses find the
+    // mark without a further look-up, and removes it before it goes.
+    void HoldAlarm(Alarm& alarm);
+    void DropAlarm(Alarm& alarm);
+    void SetAlarm(Alarm& alarm, uint64_t dueMicros)
+    {
+        alarm.dueMicros = dueMicros;
+        alarm.markMicros = dueMicros < m_watchMicros ? dueMicros : m_watchMicros;
     }
 
 private:
     // Out of line, so that the accesses that advance the clock stay small.
     void TellWatcher();
-
-    static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
+    void RemarkAlarms();
 
     uint64_t m_nowMicros = 0;
     uint64_t m_watchMicros = kNever;
     Watcher m_watcher;
+    std::vector<Alarm*> m_alarms;
 };
 
 }  // namespace sim

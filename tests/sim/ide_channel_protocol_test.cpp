@@ -167,6 +167,57 @@ TEST_F(ChannelTest, StatusPollsLetCommandTimeRun)
     EXPECT_LE(polls, mediaMicros / IdeChannel::kBusyPollMicros + 20);
 }
 
+// The channel's accesses advance the clock by themselves: they tell its
+// watcher at each mark too, also one installed after the channel was made,
+// and a channel that is gone no longer counts.
+TEST_F(ChannelTest, AccessesTellTheClocksWatcherAtEachOfItsMarks)
+{
+    Attach(0);
+    m_host.PollNotBusy();
+    { IdeChannel gone(m_clock); }
+    const uint64_t start = m_clock.NowMicros();
+    std::vector<uint64_t> told;
+    m_clock.SetWatcher(
+        [&](uint64_t nowMicros) {
+            told.push_back(nowMicros - start);
+            return nowMicros + 5;
+        },
+        start + 5);
+    for (int access = 0; access < 6; ++access) {
+        m_channel.ReadCommandBlock(ata::kRegLbaLow);
+        m_channel.WriteCommandBlock(ata::kRegCount, 1);
+    }
+    m_channel.ReadControl();
+    m_channel.ReadCommandBlock(ata::kRegCommandStatus);
+    m_channel.ReadCommandBlock(ata::kRegCommandStatus);
+    EXPECT_EQ(told, (std::vector<uint64_t>{5, 10, 15}));
+    m_clock.SetWatcher({}, 0);
+    m_channel.ReadControl();
+    EXPECT_EQ(told.size(), 3u) << "a watcher removed is told nothing";
+}
+
+// A busy time that ran out while the clock moved on elsewhere (another
+// channel, a BIOS call) ends at the channel's next access: the command is
+// seen ending then, never at an earlier time no access of its host saw.
+TEST_F(ChannelTest, ABusyTimeRunOutElsewhereEndsAtTheChannelsNextAccess)
+{
+    DriveConfig config;
+    config.mediaRateMBps = 1;
+    Attach(0, config);
+    std::vector<IdeCommandEvent> events;
+    m_channel.SetCommandObserver([&events](const IdeCommandEvent& e) { events.push_back(e); });
+    m_host.PollNotBusy();
+    m_host.WriteTaskFile(Regs28(ata::kCmdReadVerify, 0, 0, 0, 0xE0), false);
+    const uint64_t mediaMicros = 256 * ata::kSectorBytes;  // at 1 byte per microsecond
+    m_clock.Advance(2 * mediaMicros);
+    EXPECT_TRUE(events.empty());
+    const uint64_t accessMicros = m_clock.NowMicros() + IdeChannel::kPortAccessMicros;
+    EXPECT_EQ(m_channel.ReadCommandBlock(ata::kRegLbaLow), 0);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].virtualMicros, accessMicros);
+    EXPECT_EQ(m_channel.ReadControl(), kReady);
+}
+
 TEST_F(ChannelTest, HungDriveRunsOutSixtySecondsInBoundedPolls)
 {
     DriveConfig config;

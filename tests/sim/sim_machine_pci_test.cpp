@@ -200,6 +200,34 @@ TEST(SimMachinePci, TheFirstOfTwoLegacyControllersAnswersAtTheSharedPorts)
     EXPECT_EQ(StatusAt(driveFirst, ata::kPrimaryCommandBase) & ata::kStatusDrdy, ata::kStatusDrdy);
 }
 
+// The second controller's command block at 0x3F0 holds the first one's
+// control port (0x3F6): that port stays the first one's, whichever channel
+// the accesses before it went to, and the rest of the block the second's.
+TEST(SimMachinePci, APortTakenFromAChannelStaysWithItsOwnerBetweenAccessesToBoth)
+{
+    sim::SimMachine machine(Describe(std::string(R"({"controllers": [
+        {"kind": "legacy-ide", "primary": {"master": )") + kDrive +
+                                     R"(}},
+        {"kind": "intel-native-ide", "bars": ["0x3F1", "0xD101", "0xD201", "0xD301"],
+         "primary": {"master": )" + kDrive +
+                                     R"(}}]})"));
+    constexpr uint16_t kSharedPort = ata::kPrimaryControlPort;
+    constexpr uint16_t kSecondBase = kSharedPort - ata::kRegDevice;
+    ASSERT_EQ(StatusAt(machine, ata::kPrimaryCommandBase) & ata::kStatusDrdy, ata::kStatusDrdy);
+    ASSERT_EQ(StatusAt(machine, kSecondBase) & ata::kStatusDrdy, ata::kStatusDrdy);
+    machine.OutByte(kSecondBase + ata::kRegLbaLow, 0x5A);
+    EXPECT_EQ(machine.InByte(kSharedPort), ata::kStatusDrdy | ata::kStatusDsc)
+        << "the first channel's alternate status, not the second's device register";
+    EXPECT_EQ(machine.InByte(kSecondBase + ata::kRegLbaLow), 0x5A);
+    EXPECT_EQ(machine.InByte(kSharedPort), ata::kStatusDrdy | ata::kStatusDsc);
+    machine.OutByte(kSharedPort, ata::kDevCtlHob);
+    EXPECT_EQ(machine.InByte(kSecondBase + ata::kRegLbaLow), 0x5A)
+        << "HOB went to the first channel, so the second reads its current byte";
+    machine.OutByte(ata::kPrimaryCommandBase + ata::kRegLbaLow, 0x33);
+    EXPECT_EQ(machine.InByte(kSecondBase + ata::kRegLbaLow), 0x5A);
+    EXPECT_EQ(machine.InByte(ata::kPrimaryCommandBase + ata::kRegLbaLow), 0x33);
+}
+
 TEST(SimMachinePci, UnmappedPortsReadAllOnesAndCostVirtualTime)
 {
     sim::SimMachine machine(Describe(R"({"controllers": []})"));
