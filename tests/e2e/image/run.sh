@@ -124,15 +124,16 @@ menu_step() {
         }' "$file"
 }
 
-# Stops the one-second countdown with a key (down) the moment ISOLINUX's
-# menu has been drawn. The menu is watched for on the serial port, where
-# ISOLINUX draws it too: reading a file reacts within hundredths of a second
-# on any host, where a capture of video memory through the monitor can take
-# longer than the countdown on a busy one; and on a busy host the menu's
-# drawing itself takes long, so the selection is awaited for a few seconds
-# before the key is taken as lost. When the countdown ended first, the PC
-# is reset and the menu awaited again (three tries). choose_entry then moves
-# the selection by what the menu shows. Sets MENU_SHOWN_AT (seconds since
+# Stops the one-second countdown with a key (down) the moment ISOLINUX shows
+# it; the key also brings up the hidden menu, with the first entry selected.
+# The countdown is watched for on the serial port, where ISOLINUX shows it
+# too: reading a file reacts within hundredths of a second on any host, where
+# a capture of video memory through the monitor can take longer than the
+# countdown on a busy one; and on a busy host the menu's drawing itself
+# takes long, so the menu is awaited for a few seconds before the key is
+# taken as lost. When the countdown ended first, the PC is reset and the
+# countdown awaited again (three tries). choose_entry then moves the
+# selection by what the menu shows. Sets MENU_SHOWN_AT (seconds since
 # power-on, for boot_time).
 stop_menu_countdown() {
     local dir=$1 menu="$1/screen-1-boot-menu.txt" attempt from=0
@@ -140,7 +141,7 @@ stop_menu_countdown() {
         await_boot_menu "$dir" "$from" || return 1
         monitor "$dir" "sendkey down"
         MENU_SHOWN_AT=$(seconds_since_power_on)
-        await_menu_selection "$menu" "HDVX at the IDE ports" 10 && return 0
+        await_menu_selection "$menu" "HDVX" 10 && return 0
         echo "note: the boot menu took no key (try $attempt); the PC is reset"
         from=$(stat -c %s "$dir/boot-serial.log")
         monitor "$dir" "system_reset"
@@ -150,26 +151,26 @@ stop_menu_countdown() {
     fail "the boot menu took no key in three boots (see $menu)"
 }
 
-# Waits until the serial port has shown the end of ISOLINUX's menu (its
-# last line) after its first FROM bytes (what earlier boots wrote), looking
-# every hundredth of a second.
+# Waits until the serial port has shown the boot menu's countdown after its
+# first FROM bytes (what earlier boots wrote), looking every hundredth of a
+# second.
 await_boot_menu() {
     local dir=$1 from=$2 waited=0
-    until tail -c +$((from + 1)) "$dir/boot-serial.log" 2>/dev/null | grep -aq "Press \[Tab\] to edit options"; do
-        ((waited < 12000)) || fail "the boot menu never showed within 120 s (see $dir/boot-serial.log)" || return 1
+    until tail -c +$((from + 1)) "$dir/boot-serial.log" 2>/dev/null | grep -aq "Press any key for the boot menu"; do
+        ((waited < 12000)) || fail "the boot menu's countdown never showed within 120 s (see $dir/boot-serial.log)" || return 1
         sleep 0.01
         waited=$((waited + 1))
     done
 }
 
-# Captures the boot menu into FILE until ENTRY is the selected one, at most
-# TRIES captures a third of a second apart.
+# Captures the boot menu into FILE until ENTRY (the whole label) is the
+# selected one, at most TRIES captures a third of a second apart.
 await_menu_selection() {
     local file=$1 entry=$2 tries=$3 try
     for ((try = 0; try < tries; try++)); do
         sleep 0.3
         vga_menu_capture "$file"
-        grep -qF "selected: $entry" "$file" && return 0
+        grep -qxF "selected: $entry" "$file" && return 0
     done
     return 1
 }
