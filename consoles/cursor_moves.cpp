@@ -24,14 +24,6 @@ bool Present(const char* capability)
     return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
 }
 
-Move WithParameter(const char* capability, int value)
-{
-    if (!Present(capability)) {
-        return std::nullopt;
-    }
-    return std::string(tiparm(capability, value));
-}
-
 Move Steps(const char* capability, int count)
 {
     if (!Present(capability) || count > kMostSteps) {
@@ -67,11 +59,37 @@ Move Join(const Move& first, const Move& second)
 
 void CursorMoves::Configure()
 {
+    m_formatted.clear();
     termios modes{};
     const bool known = tcgetattr(STDOUT_FILENO, &modes) == 0;
     const bool translated = (modes.c_oflag & OPOST) != 0 && (modes.c_oflag & ONLCR) != 0;
     m_lineFeedMovesDown = known && !translated;
     m_returnStaysOnRow = known && !((modes.c_oflag & OPOST) != 0 && (modes.c_oflag & OCRNL) != 0);
+}
+
+// tiparm formats through printf on every call, and one drawing weighs
+// several moves for each stretch it writes: each move is formatted once.
+// The terminal's strings stay where ncurses put them until the next
+// Configure.
+// A capability tiparm cannot format offers no move.
+const Move& CursorMoves::Formatted(const char* capability, int first, int second) const
+{
+    const auto [entry, added] = m_formatted.try_emplace({capability, first, second});
+    if (added) {
+        const char* move = second < 0 ? tiparm(capability, first) : tiparm(capability, first, second);
+        if (move != nullptr) {
+            entry->second = move;
+        }
+    }
+    return entry->second;
+}
+
+Move CursorMoves::WithParameter(const char* capability, int value) const
+{
+    if (!Present(capability)) {
+        return std::nullopt;
+    }
+    return Formatted(capability, value, -1);
 }
 
 Move CursorMoves::Vertical(int fromRow, int row) const
@@ -116,7 +134,7 @@ std::string CursorMoves::Cheapest(int fromRow, int fromColumn, int row, int colu
     }
     Move address;
     if (Present(cursor_address)) {
-        address = std::string(tiparm(cursor_address, row, column));
+        address = Formatted(cursor_address, row, column);
     }
     if (fromRow < 0) {
         return address.value_or(std::string());

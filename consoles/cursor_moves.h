@@ -4,8 +4,11 @@
 // way ncurses' own cursor optimisation weighs them: by their length.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace consoles {
 
@@ -23,6 +26,9 @@ public:
     }
 
 private:
+    // second < 0: a capability of one parameter.
+    const std::optional<std::string>& Formatted(const char* capability, int first, int second) const;
+    std::optional<std::string> WithParameter(const char* capability, int value) const;
     // Each empty when the terminal has no such move.
     std::optional<std::string> Vertical(int fromRow, int row) const;
     std::optional<std::string> Horizontal(int fromColumn, int column) const;
@@ -33,6 +39,21 @@ private:
     // A carriage return goes to the margin unless the driver makes it a
     // line feed.
     bool m_returnStaysOnRow = false;
+    struct FormattedKey {
+        const char* capability;
+        int first;
+        int second;
+        bool operator==(const FormattedKey&) const = default;
+    };
+    struct FormattedKeyHash {
+        std::size_t operator()(const FormattedKey& key) const
+        {
+            return std::hash<const char*>()(key.capability) ^
+                   (static_cast<std::size_t>(key.first) << 20 | static_cast<std::size_t>(key.second + 1));
+        }
+    };
+    // Every move formatted so far, by capability and parameters.
+    mutable std::unordered_map<FormattedKey, std::optional<std::string>, FormattedKeyHash> m_formatted;
 };
 
 }  // namespace consoles
