@@ -6,6 +6,16 @@
 
 #include "tests/support/progress_bytes.h"
 
+namespace {
+
+void PrintCellBytes(const char* term, const char* label, int cells)
+{
+    std::printf("%-22s %12.1f %12.1f\n", label, support::BytesPerProgressCell(term, cells, false),
+                support::BytesPerProgressCell(term, cells, true));
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     const int cells = argc > 1 ? std::atoi(argv[1]) : 20;
@@ -13,10 +23,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: hdvx_bench_terminal [CELLS]\n");
         return 2;
     }
-    std::printf("%-16s %12s %12s\n", "TERM", "in place", "with a move");
+    std::printf("%-22s %12s %12s\n", "TERM", "in place", "with a move");
     for (const char* term : {"xterm-256color", "linux", "tmux-256color", "screen-256color"}) {
-        std::printf("%-16s %12.1f %12.1f\n", term, support::BytesPerProgressCell(term, cells, false),
-                    support::BytesPerProgressCell(term, cells, true));
+        PrintCellBytes(term, term, cells);
     }
+    // The Linux console itself, with its PC character set.
+    setenv("HDVX_LINUX_CONSOLE", "1", 1);
+    PrintCellBytes("linux", "linux (Linux console)", cells);
+    unsetenv("HDVX_LINUX_CONSOLE");
     return 0;
 }

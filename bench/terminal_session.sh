@@ -4,11 +4,14 @@
 # tmux runs it and types; pipe-pane keeps what the program wrote. The
 # simulated clock runs SPEED times real time (default 50): each progress
 # cell still gets a drawing of its own, as at real time, but the
-# COMPREHENSIVE TEST takes seconds instead of ten minutes.
+# COMPREHENSIVE TEST takes seconds instead of ten minutes. The type
+# "console" is TERM=linux with HDVX_LINUX_CONSOLE=1: what the program sends
+# on the Linux console itself, its PC character set included (tmux shows
+# those bytes wrongly, but counts them all).
 # Usage: [SPEED=N] bench/terminal_session.sh HDVX_SIM [TERM...]
 set -u
 sim=$1; shift
-terms=${*:-xterm-256color linux tmux-256color}
+terms=${*:-xterm-256color linux console tmux-256color}
 dir=$(mktemp -d)
 socket=hdvx-bench-$$
 trap 'tmux -L $socket kill-server 2>/dev/null; rm -rf "$dir"' EXIT
@@ -22,7 +25,9 @@ await() {
 }
 for term in $terms; do
     rm -f "$dir/out" "$dir/done"
-    t new-session -d -s bench -x 100 -y 30 "sleep 0.5; TERM=$term $sim --speed ${SPEED:-50}; touch $dir/done; sleep 60"
+    environment="TERM=$term"
+    [ "$term" = console ] && environment="TERM=linux HDVX_LINUX_CONSOLE=1"
+    t new-session -d -s bench -x 100 -y 30 "sleep 0.5; $environment $sim --speed ${SPEED:-50}; touch $dir/done; sleep 60"
     t pipe-pane -o -t bench "cat > $dir/out"
     await "Press Space key to continue"; t send-keys -t bench Space
     await "ENTER OK  TAB Toggle"; t send-keys -t bench Enter

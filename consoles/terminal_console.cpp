@@ -23,6 +23,7 @@
 #include "consoles/bios_key_words.h"
 #include "consoles/cp437.h"
 #include "consoles/cp437_narrow.h"
+#include "consoles/pc_charset.h"
 #include "consoles/terminal_note.h"
 #include "consoles/utf8_line_drawing.h"
 
@@ -119,9 +120,12 @@ void AppendCapability(const char* name)
     }
 }
 
-void PrepareSignalRestore()
+void PrepareSignalRestore(bool pcCharset)
 {
     g_restoreLength = 0;
+    if (pcCharset) {
+        AppendCapability("rmpch");
+    }
     for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) {
         AppendCapability(name);
     }
@@ -240,7 +244,8 @@ bool TerminalConsole::Open()
     m_open = true;
     g_active = this;
     g_heldStdout = &m_heldStdout;
-    PrepareSignalRestore();
+    m_pcCharset = !m_narrow && TerminalShowsPcCharset();
+    PrepareSignalRestore(m_pcCharset);
     g_terminalTaken = 1;
     if (!g_exitHookInstalled) {
         g_exitHookInstalled = std::atexit(CloseAtExit) == 0;
@@ -256,7 +261,7 @@ bool TerminalConsole::Open()
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
-    m_writer.Configure();
+    m_writer.Configure(m_pcCharset);
     if (!CheckColours() || !AwaitSize()) {
         Close();
         return false;
@@ -266,7 +271,9 @@ bool TerminalConsole::Open()
         m_cells[i + 1] = 0x07;
     }
     HandleResize();
-    Refresh();
+    // The terminal was just cleared: the program's first screen, drawn
+    // within a paint interval, needs no blank one before it.
+    m_lastDrawMs = MonotonicMs();
     StartPainter();
     return true;
 }
@@ -455,7 +462,8 @@ void TerminalConsole::DrawCell(int column, int row)
         m_writer.PutCell(row, column, " ", attrs, pair);
         return;
     }
-    m_writer.PutCell(row, column, Cp437ToUtf8(code), attrs, pair, m_lineDrawingLetters[code]);
+    const char pcCharset = m_pcCharset && ShownInPcCharset(code) ? static_cast<char>(code) : '\0';
+    m_writer.PutCell(row, column, Cp437ToUtf8(code), attrs, pair, m_lineDrawingLetters[code], pcCharset);
 }
 
 void TerminalConsole::ShowCursor()

@@ -1,6 +1,7 @@
 // The console a person uses: the 80 x 25 text buffer shown on the terminal
 // through ncursesw (code page 437 as Unicode, or the same glyph from the
-// terminal's line-drawing set where that is shorter, or without a UTF-8 locale
+// terminal's line-drawing set or the Linux console's PC character set
+// where that is shorter, or without a UTF-8 locale
 // through the terminal's line-drawing set and ASCII, cp437_narrow.h), keys
 // decoded into BIOS key words. The terminal is given
 // back as it was on every way out: normal end, exit, error and crash signals.
@@ -95,6 +96,9 @@ private:
     // With UTF-8: for each code the letter of the terminal's line-drawing
     // character that is its glyph, where the terminal draws that set; else 0.
     std::array<char, 256> m_lineDrawingLetters{};
+    // With UTF-8 on the Linux console: glyphs beyond ASCII may go out from
+    // its PC character set (pc_charset.h).
+    bool m_pcCharset = false;
     TerminalWriter m_writer;
     bool m_tooSmall = false;
     // Set by HDVX's thread, read by the painter.

@@ -11,12 +11,16 @@
 #include <initializer_list>
 #include <utility>
 
+#include "consoles/pc_charset.h"
+
 namespace consoles {
 
 namespace {
 
 // ncurses hands bytes to a plain function; it fills the frame being built.
 std::string* g_collecting = nullptr;
+
+constexpr unsigned char kFirstNonAscii = 0x80;
 
 bool Present(const char* capability)
 {
@@ -31,19 +35,45 @@ int TerminalWriter::Collect(int byte)
     return byte;
 }
 
-void TerminalWriter::Configure()
+void TerminalWriter::Configure(bool pcCharset)
 {
     m_moves.Configure();
     m_erasesInColour = back_color_erase;
+    m_pcCharset = pcCharset && Present(enter_pc_charset_mode) && Present(exit_pc_charset_mode);
 }
 
-void TerminalWriter::Forget() { m_row = -1; }
-
-void TerminalWriter::PutCapability(const char* capability)
+void TerminalWriter::Forget()
 {
-    g_collecting = &m_frame;
+    m_row = -1;
+    m_attributesKnown = false;
+}
+
+std::string TerminalWriter::Capability(const char* capability)
+{
+    std::string bytes;
+    g_collecting = &bytes;
     tputs(capability, 1, Collect);
     g_collecting = nullptr;
+    return bytes;
+}
+
+void TerminalWriter::PutCapability(const char* capability) { Emit(Capability(capability)); }
+
+// Bytes that go out whichever way the drawing's glyphs are sent. Those
+// that end the PC character set end a stretch: both ways then leave the
+// terminal as it was.
+void TerminalWriter::Emit(std::string_view bytes)
+{
+    if (!m_buildingPcCharset) {
+        m_frame += bytes;
+        return;
+    }
+    m_plainStretch += bytes;
+    m_pcStretch += bytes;
+    if (m_inPcCharset && EndsPcCharset(bytes)) {
+        m_inPcCharset = false;
+        EndStretch();
+    }
 }
 
 void TerminalWriter::MoveTo(int row, int column)
@@ -56,15 +86,44 @@ void TerminalWriter::MoveTo(int row, int column)
     m_column = column;
 }
 
-void TerminalWriter::SetAttributes(uint32_t attrs, short pair)
+bool TerminalWriter::SetAttributes(uint32_t attrs, short pair)
 {
-    m_lastAttrs = attrs;
-    m_lastPair = pair;
-    g_collecting = &m_frame;
+    const std::string oneColour = OneColourChange(attrs, pair);
+    std::string sent;
+    g_collecting = &sent;
     // ncurses keeps the pair among the attributes it last sent: without it
     // here every cell would look like a change.
     vid_puts(static_cast<attr_t>(attrs) | static_cast<attr_t>(COLOR_PAIR(pair)), pair, nullptr, Collect);
     g_collecting = nullptr;
+    m_lastAttrs = attrs;
+    m_lastPair = pair;
+    m_attributesKnown = true;
+    // Where one colour does, ncurses has only been told of the change.
+    Emit(oneColour.empty() ? sent : oneColour);
+    return !sent.empty();
+}
+
+// ncurses sends both colours whenever the pair changes; where nothing but
+// the foreground or the background changes, that one is enough.
+std::string TerminalWriter::OneColourChange(uint32_t attrs, short pair) const
+{
+    if (!m_attributesKnown || attrs != m_lastAttrs || pair == m_lastPair || pair == 0 || m_lastPair == 0 ||
+        !Present(set_a_foreground) || !Present(set_a_background)) {
+        return {};
+    }
+    short foreground = 0;
+    short background = 0;
+    short lastForeground = 0;
+    short lastBackground = 0;
+    if (pair_content(pair, &foreground, &background) == ERR ||
+        pair_content(m_lastPair, &lastForeground, &lastBackground) == ERR) {
+        return {};
+    }
+    if (foreground != lastForeground && background != lastBackground) {
+        return {};
+    }
+    return Capability(foreground != lastForeground ? tiparm(set_a_foreground, foreground)
+                                                   : tiparm(set_a_background, background));
 }
 
 bool TerminalWriter::Continues(int row, int column, const char* glyph, uint32_t attrs, short pair) const
@@ -78,9 +137,9 @@ bool TerminalWriter::Continues(int row, int column, const char* glyph, uint32_t 
 }
 
 void TerminalWriter::PutCell(int row, int column, const char* glyph, uint32_t attrs, short pair,
-                             char lineDrawing)
+                             char lineDrawing, char pcCharset)
 {
-    const Run cell{row, column, 1, glyph, attrs, pair, lineDrawing};
+    const Run cell{row, column, 1, glyph, attrs, pair, lineDrawing, pcCharset};
     // The terminal's last cell, written with automatic margins on, may
     // scroll the screen: it goes alone.
     if (row + 1 >= LINES && column + 1 >= COLS) {
@@ -103,11 +162,11 @@ void TerminalWriter::PutLastCell(const Run& cell)
     if (marginsOff) {
         PutCapability(exit_am_mode);
     }
-    m_frame += cell.glyph;
+    Emit(cell.glyph);
     if (marginsOff) {
         PutCapability(enter_am_mode);
     }
-    Forget();
+    m_row = -1;
 }
 
 void TerminalWriter::WriteRuns()
@@ -116,6 +175,7 @@ void TerminalWriter::WriteRuns()
         return a.row != b.row ? a.row < b.row : a.column < b.column;
     });
     FindSegments();
+    StartPcCharsetDrawing();
     std::size_t firstPending = 0;
     for (std::size_t left = m_segments.size(); left > 0; --left) {
         while (m_segments[firstPending].written) {
@@ -128,6 +188,8 @@ void TerminalWriter::WriteRuns()
         segment.written = true;
     }
     LeaveLineDrawingSet();
+    EndStretch();
+    m_buildingPcCharset = false;
     m_runs.clear();
     m_segments.clear();
     if (m_lastCell.count > 0) {
@@ -143,7 +205,8 @@ void TerminalWriter::FindSegments()
         if (!m_segments.empty()) {
             Segment& last = m_segments.back();
             const Run& previous = m_runs[last.endRun - 1];
-            if (next.row == previous.row && next.column == previous.column + previous.count) {
+            if (next.row == previous.row && next.column == previous.column + previous.count &&
+                LookAlike(next, previous.attrs, previous.pair)) {
                 last.endRun = run + 1;
                 continue;
             }
@@ -152,10 +215,10 @@ void TerminalWriter::FindSegments()
     }
 }
 
-// The cheapest to reach of three: the first segment still to write, the
-// next one on the cursor's row, and the one below the cursor on the next
-// row. Ties go to the first, so that a drawing read row by row is written
-// so.
+// The cheapest to reach of four: the first segment still to write, the
+// next one on the cursor's row, the one below the cursor on the next row,
+// and the next one in the look of the last run written. Ties go to the
+// first, so that a drawing read row by row is written so.
 std::size_t TerminalWriter::NextSegment(std::size_t firstPending) const
 {
     const Segment& first = m_segments[firstPending];
@@ -164,8 +227,8 @@ std::size_t TerminalWriter::NextSegment(std::size_t firstPending) const
     }
     std::size_t best = firstPending;
     std::size_t bestCost = ReachCost(first);
-    for (const std::size_t candidate :
-         {FirstPendingAtOrAfter(m_row, m_column), LastPendingAtOrBefore(m_row + 1, m_column)}) {
+    for (const std::size_t candidate : {FirstPendingAtOrAfter(m_row, m_column),
+                                        LastPendingAtOrBefore(m_row + 1, m_column), NextPendingInLook()}) {
         if (candidate >= m_segments.size() || candidate == best) {
             continue;
         }
@@ -178,17 +241,45 @@ std::size_t TerminalWriter::NextSegment(std::size_t firstPending) const
     return best;
 }
 
-// The cursor move to a segment, and about what a change of colours costs
-// where its first run has others than the last run written.
+// The cursor move to a segment, and about what a change of colours and of
+// other attributes costs where its first run has others than the last run
+// written.
+// Whether a run shows in these attributes and colours; the line-drawing
+// set is a matter of its glyph.
+bool TerminalWriter::LookAlike(const Run& run, uint32_t attrs, short pair)
+{
+    const auto look = static_cast<uint32_t>(~A_ALTCHARSET);
+    return (run.attrs & look) == (attrs & look) && run.pair == pair;
+}
+
 std::size_t TerminalWriter::ReachCost(const Segment& segment) const
 {
-    // Two colour sequences, as most terminals take them.
+    // Two colour sequences, as most terminals take them, and a reset of
+    // every attribute before them where one goes off.
     constexpr std::size_t kColourChangeBytes = 10;
+    constexpr std::size_t kAttributeChangeBytes = 14;
     const Run& run = m_runs[segment.firstRun];
-    const auto look = static_cast<uint32_t>(~A_ALTCHARSET);
-    const bool sameLook = (run.attrs & look) == (m_lastAttrs & look) && run.pair == m_lastPair;
-    return m_moves.Cost(m_row, m_column, segment.row, segment.column) +
-           (sameLook ? 0 : kColourChangeBytes);
+    const std::size_t colours = run.pair == m_lastPair ? 0 : kColourChangeBytes;
+    const std::size_t attributes = LookAlike(run, m_lastAttrs, run.pair) ? 0 : kAttributeChangeBytes;
+    return m_moves.Cost(m_row, m_column, segment.row, segment.column) + colours + attributes;
+}
+
+// The next segment still to write, from the cursor on in reading order,
+// whose first run looks like the last run written.
+std::size_t TerminalWriter::NextPendingInLook() const
+{
+    const auto after = std::lower_bound(m_segments.begin(), m_segments.end(), std::pair(m_row, m_column),
+                                        [](const Segment& segment, const std::pair<int, int>& place) {
+                                            return std::pair(segment.row, segment.column) < place;
+                                        });
+    const auto start = static_cast<std::size_t>(after - m_segments.begin());
+    for (std::size_t step = 0; step < m_segments.size(); ++step) {
+        const std::size_t at = (start + step) % m_segments.size();
+        if (!m_segments[at].written && LookAlike(m_runs[m_segments[at].firstRun], m_lastAttrs, m_lastPair)) {
+            return at;
+        }
+    }
+    return m_segments.size();
 }
 
 std::size_t TerminalWriter::FirstPendingAtOrAfter(int row, int column) const
@@ -230,10 +321,8 @@ void TerminalWriter::WriteRun(Run& run)
     if (!run.switchesSet) {
         LeaveLineDrawingSet();
     }
-    const std::size_t before = m_frame.size();
-    SetAttributes(run.attrs, run.pair);
     // Attributes sent may have switched the set off (xterm's sgr does).
-    if (m_frame.size() != before) {
+    if (SetAttributes(run.attrs, run.pair)) {
         m_inLineDrawingSet = false;
     }
     if (EraseRun(run)) {
@@ -247,18 +336,66 @@ void TerminalWriter::WriteRun(Run& run)
         m_inLineDrawingSet = true;
     }
     if (!RepeatRun(run)) {
-        for (int i = 0; i < run.count; ++i) {
-            m_frame += run.glyph;
-        }
+        EmitGlyphs(run);
     }
     // In the last column the terminal holds the cursor at the margin or
     // wraps.
     const int end = run.column + run.count;
     if (end >= COLS) {
-        Forget();
+        m_row = -1;
     } else {
         m_column = end;
     }
+}
+
+// The PC character set is worth trying where the drawing has glyphs of
+// it.
+void TerminalWriter::StartPcCharsetDrawing()
+{
+    m_buildingPcCharset = m_pcCharset && std::any_of(m_runs.begin(), m_runs.end(),
+                                                     [](const Run& run) { return run.pcCharset != 0; });
+}
+
+// The two ways of sending a stretch differ only in its glyphs and the
+// switches of the set, and both end with the set off: the shorter goes
+// out.
+void TerminalWriter::EndStretch()
+{
+    if (m_inPcCharset) {
+        m_pcStretch += Capability(exit_pc_charset_mode);
+        m_inPcCharset = false;
+    }
+    m_frame += m_pcStretch.size() < m_plainStretch.size() ? m_pcStretch : m_plainStretch;
+    m_plainStretch.clear();
+    m_pcStretch.clear();
+}
+
+// A glyph of the PC character set goes into the stretch sent in the set as
+// its byte, the set switched on; any other glyph beyond ASCII ends the
+// stretch, as UTF-8 is not read in the set.
+void TerminalWriter::EmitGlyphs(const Run& run)
+{
+    std::string glyphs;
+    for (int i = 0; i < run.count; ++i) {
+        glyphs += run.glyph;
+    }
+    if (!m_buildingPcCharset) {
+        m_frame += glyphs;
+        return;
+    }
+    if (run.pcCharset == 0) {
+        if (static_cast<unsigned char>(run.glyph[0]) >= kFirstNonAscii) {
+            EndStretch();
+        }
+        Emit(glyphs);
+        return;
+    }
+    m_plainStretch += glyphs;
+    if (!m_inPcCharset) {
+        m_pcStretch += Capability(enter_pc_charset_mode);
+        m_inPcCharset = true;
+    }
+    m_pcStretch.append(static_cast<std::size_t>(run.count), run.pcCharset);
 }
 
 void TerminalWriter::LeaveLineDrawingSet()
@@ -338,7 +475,7 @@ bool TerminalWriter::RepeatRun(const Run& run)
         std::strlen(repeated) >= run.glyph.size() * static_cast<std::size_t>(run.count)) {
         return false;
     }
-    m_frame += repeated;
+    Emit(repeated);
     return true;
 }
 

@@ -1,7 +1,9 @@
 // What the console sends for the drawings HDVX makes most: rows of shade,
 // through the terminal's line-drawing set where the terminal draws it in
-// UTF-8 and as Unicode where it does not, and a window that grows a column
-// on each side a step, whose sides go down one side and then the other.
+// UTF-8 and as Unicode where it does not, a window that grows a column on
+// each side a step, whose sides go down one side and then the other, and a
+// window's rows, whose cells go out look by look rather than colour after
+// colour along each row.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -132,6 +134,71 @@ TEST_P(GrowingWindow, WritesEachSideDownItsColumn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, GrowingWindow,
+                         ::testing::Values("xterm-256color", "linux", "tmux-256color"));
+
+// Rows that each hold the same five looks in the same order, as a window on
+// a shaded background does: shade, frame, text, frame, shadow, shade.
+void PutWindowRows(consoles::TerminalConsole& console)
+{
+    constexpr uint8_t kFrameAttr = 0x78;
+    constexpr uint8_t kTextAttr = 0x20;
+    constexpr uint8_t kShadowAttr = 0x07;
+    for (int row = 2; row < 22; ++row) {
+        int column = 0;
+        const auto put = [&](uint8_t code, uint8_t attribute, int count) {
+            for (int i = 0; i < count; ++i) {
+                support::PutConsoleCell(console, column++, row, code, attribute);
+            }
+        };
+        put(kShade, kShadeAttr, 4);
+        put(0xB3, kFrameAttr, 1);
+        put('T', kTextAttr, 60);
+        put(0xB3, kFrameAttr, 1);
+        put(' ', kShadowAttr, 2);
+        put(kShade, kShadeAttr, 12);
+    }
+}
+
+// The attribute changes of the output: each unbroken series of SGR
+// sequences and shifts.
+int AttributeChanges(const std::string& output)
+{
+    int changes = 0;
+    bool inChange = false;
+    for (std::size_t at = 0; at < output.size();) {
+        std::size_t end = at;
+        if (output.compare(at, 2, "\x1b[") == 0) {
+            end = output.find_first_not_of("0123456789;", at + 2);
+        }
+        const bool sgr = end != at && end < output.size() && output[end] == 'm';
+        const bool shift = output[at] == '\x0e' || output[at] == '\x0f';
+        if ((sgr || shift) && !inChange) {
+            ++changes;
+        }
+        inChange = sgr || shift;
+        at = sgr ? end + 1 : at + 1;
+    }
+    return changes;
+}
+
+class LookOrder : public ::testing::TestWithParam<const char*> {};
+
+// Colour after colour along each row would take five changes a row, a
+// hundred in all.
+TEST_P(LookOrder, CellsOfOneLookGoOutTogether)
+{
+    constexpr int kLooks = 4;
+    constexpr int kMostChangesPerLook = 3;
+    const std::optional<std::string> output =
+        support::TerminalOutput(GetParam(), [](consoles::TerminalConsole& console) {
+            PutWindowRows(console);
+            console.Refresh();
+        });
+    ASSERT_TRUE(output) << "no run under a pseudo-terminal";
+    EXPECT_LE(AttributeChanges(*output), kLooks * kMostChangesPerLook);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, LookOrder,
                          ::testing::Values("xterm-256color", "linux", "tmux-256color"));
 
 }  // namespace

@@ -246,6 +246,7 @@ bios_cdrom_steps() {
     boot_time
     press "$dir" spc
     wait_screen "Agree" 20 "$dir/screen-3-disclaimer.txt" || return 1
+    expect_console_glyphs "$dir" || return 1
     press "$dir" ret
     local list="$dir/screen-4-configuration.txt"
     wait_screen "Drive 03:" 60 "$list" || return 1
@@ -278,6 +279,24 @@ bios_cdrom_steps() {
     wait_screen "Press R, T, P or B" 30 "$dir/screen-10-end-menu.txt" || return 1
     press "$dir" p
     expect_vm_ended 30
+}
+
+# The disclaimer's glyphs as the Linux console holds them in video memory
+# (DIR/vga.bin, the last capture): each cell's character byte is its glyph's
+# place in the font, code page 437 with the kernel's default font, whether
+# HDVX sent the glyph as UTF-8 or from the console's PC character set. A
+# glyph the console took wrongly (a byte read in the Latin-1 table, broken
+# UTF-8) holds another byte. Row and column from 0.
+expect_console_glyphs() {
+    local dump="$1/vga.bin" cell row column want name got
+    for cell in "0 0 177 shade" "0 8 218 single-frame-corner" "0 9 196 single-frame-line" \
+        "1 8 179 single-frame-side" "5 4 201 double-frame-corner" "5 5 205 double-frame-line" \
+        "6 4 186 double-frame-side" "22 4 200 double-frame-corner"; do
+        read -r row column want name <<<"$cell"
+        got=$(od -An -tu1 -j $(((row * 80 + column) * 2)) -N1 "$dump" | tr -d ' ')
+        [[ "$got" == "$want" ]] ||
+            fail "the disclaimer's $name at row $row, column $column holds byte ${got:-none}, not $want" || return 1
+    done
 }
 
 # BIOS, from CD, the boot menu's last entry: the automatic QUICK TEST of
