@@ -196,22 +196,23 @@ void IdeChannel::IssueCommand(int position, uint8_t opcode)
 
     if (std::optional<AtaCompletion> ended = pos.device->Start(pos.command)) {
         pos.data.clear();
-        PostCompletion(position, *ended);
+        pos.completion = *ended;
+        PostCompletion(position);
         return;
     }
     if (transfer.direction == AtaDirection::kOut) {
         StartDataOut(position);
         return;
     }
-    const AtaCompletion completion = pos.device->Complete(pos.command, pos.data);
-    PostCompletion(position, completion,
-                   TakeDataIn(pos, completion) ? AfterBusy::kStartDataIn : AfterBusy::kFinish);
+    pos.completion = pos.device->Complete(pos.command, pos.data);
+    PostCompletion(position,
+                   TakeDataIn(pos, pos.completion) ? AfterBusy::kStartDataIn : AfterBusy::kFinish);
 }
 
-void IdeChannel::PostCompletion(int position, const AtaCompletion& completion, AfterBusy next)
+void IdeChannel::PostCompletion(int position, AfterBusy next)
 {
     Position& pos = m_positions[position];
-    pos.completion = completion;
+    const AtaCompletion& completion = pos.completion;
     if (completion.hangs) {
         pos.phase = Phase::kHung;
         Report(position, ata::kStatusBsy, pos.error, true);
@@ -311,7 +312,8 @@ void IdeChannel::DataOutBlockDone(int position)
         return;
     }
     pos.dataPos = 0;
-    PostCompletion(position, pos.device->Complete(pos.command, pos.data));
+    pos.completion = pos.device->Complete(pos.command, pos.data);
+    PostCompletion(position);
 }
 
 void IdeChannel::StepData(int position)

@@ -134,8 +134,8 @@ private:
 
     [[gnu::noinline]] void IssueCommand(int position, uint8_t opcode);
     void BeginBusy(int position, uint64_t micros, AfterBusy next);
-    void PostCompletion(int position, const AtaCompletion& completion,
-                        AfterBusy next = AfterBusy::kFinish);
+    // Posts the position's completion, which the caller has stored.
+    void PostCompletion(int position, AfterBusy next = AfterBusy::kFinish);
     void PostReset(int position, const AtaCompletion& completion);
     void Finish(int position);
     void LoadRegisters(Position& pos, const AtaRetRegs& regs);

@@ -72,6 +72,7 @@ bool IsSupportedFeature(uint8_t subcommand)
 
 SimDrive::SimDrive(DriveConfig config)
     : m_config(std::move(config)),
+      m_mediaRate(std::max<uint32_t>(m_config.mediaRateMBps, 1)),
       m_logs(m_config.logPages),
       m_senseKey(m_config.errorInfo.initialSenseKey),
       m_senseCode(m_config.errorInfo.initialSenseCode)
@@ -336,8 +337,11 @@ uint64_t SimDrive::MediaMicros(uint64_t lba, uint64_t sectors)
 {
     const uint64_t seek = lba == m_nextLba ? 0 : m_config.seekMicros;
     m_nextLba = lba + sectors;
-    const uint64_t rate = std::max<uint32_t>(m_config.mediaRateMBps, 1);
-    return m_config.commandMicros + seek + sectors * ata::kSectorBytes / rate;
+    if (sectors != m_rateSectors) {
+        m_rateSectors = sectors;
+        m_rateMicros = sectors * ata::kSectorBytes / m_mediaRate;
+    }
+    return m_config.commandMicros + seek + m_rateMicros;
 }
 
 void SimDrive::FillSector(uint64_t lba, uint8_t* dst) const
@@ -521,8 +525,7 @@ AtaCompletion SimDrive::SmartReadLog(const AtaCommand& command, std::vector<uint
     if (page != m_logs.end()) {
         std::copy_n(page->second.begin(), std::min(page->second.size(), data.size()), data.begin());
     }
-    return Success(command,
-                   m_config.commandMicros + data.size() / std::max<uint32_t>(m_config.mediaRateMBps, 1));
+    return Success(command, m_config.commandMicros + data.size() / m_mediaRate);
 }
 
 AtaCompletion SimDrive::SmartWriteLog(const AtaCommand& command, const std::vector<uint8_t>& data)
@@ -534,8 +537,7 @@ AtaCompletion SimDrive::SmartWriteLog(const AtaCommand& command, const std::vect
     if (m_config.corruptedLogWrites.contains(address) && !data.empty()) {
         page[data.size() - 1] ^= kLogCorruptionMask;
     }
-    return Success(command,
-                   m_config.commandMicros + data.size() / std::max<uint32_t>(m_config.mediaRateMBps, 1));
+    return Success(command, m_config.commandMicros + data.size() / m_mediaRate);
 }
 
 }  // namespace sim

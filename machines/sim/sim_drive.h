@@ -97,6 +97,12 @@ private:
     void SetSense(uint8_t key, uint8_t code);
 
     DriveConfig m_config;
+    // The media rate at least 1 MB/s, and the transfer time of the last
+    // sector count asked: a scan asks the same count command after command,
+    // and the division costs more than the rest of the command's timing.
+    uint64_t m_mediaRate;
+    uint64_t m_rateSectors = 0;
+    uint64_t m_rateMicros = 0;
     std::map<uint64_t, SectorData> m_sectors;
     std::map<uint64_t, SectorFault> m_faults;
     std::map<uint8_t, std::vector<uint8_t>> m_logs;

@@ -1,6 +1,8 @@
 #include "machines/sim/sim_machine.h"
 
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include "machines/sim/ata_task_file.h"
 #include "machines/sim/bus_timing.h"
@@ -12,6 +14,7 @@ namespace {
 constexpr uint8_t kUnclaimedByte = 0xFF;
 constexpr uint16_t kCommandBlockPorts = 8;
 constexpr uint32_t kPortCount = 0x10000;
+constexpr std::size_t kChannelsPerController = kSecondaryChannel + 1;
 
 std::vector<PciFunction> FunctionsOf(const MachineDescription& description)
 {
@@ -43,11 +46,6 @@ void SimMachine::AddController(int index, const ControllerDescription& controlle
 {
     for (int channelIndex = kPrimaryChannel; channelIndex <= kSecondaryChannel; ++channelIndex) {
         auto channel = std::make_unique<IdeChannel>(m_clock);
-        channel->SetCommandObserver([this, index, channelIndex](const IdeCommandEvent& event) {
-            if (m_observer) {
-                m_observer(DrivePlace{index, channelIndex, event.device}, event);
-            }
-        });
         const ChannelDescription& described = controller.channels[channelIndex];
         for (int position = kMasterPosition; position <= kSlavePosition; ++position) {
             if (described.drives[position]) {
@@ -61,6 +59,23 @@ void SimMachine::AddController(int index, const ControllerDescription& controlle
             DecodeChannelPorts(*ports, channel.get());
         }
         m_channels.push_back(std::move(channel));
+    }
+}
+
+// Each controller adds its primary channel, then its secondary.
+void SimMachine::SetCommandObserver(CommandObserver observer)
+{
+    m_observer = std::move(observer);
+    for (std::size_t i = 0; i < m_channels.size(); ++i) {
+        std::function<void(const IdeCommandEvent&)> channelObserver;
+        if (m_observer) {
+            const int controller = static_cast<int>(i / kChannelsPerController);
+            const int channelIndex = static_cast<int>(i % kChannelsPerController);
+            channelObserver = [this, controller, channelIndex](const IdeCommandEvent& event) {
+                m_observer(DrivePlace{controller, channelIndex, event.device}, event);
+            };
+        }
+        m_channels[i]->SetCommandObserver(std::move(channelObserver));
     }
 }
 

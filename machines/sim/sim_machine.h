@@ -71,7 +71,8 @@ public:
     VirtualClock& Clock() { return m_clock; }
     // ATA commands the drives have executed, all channels together.
     uint64_t CommandCount() const;
-    void SetCommandObserver(CommandObserver observer) { m_observer = std::move(observer); }
+    // Without an observer, a command's end tells no one and costs no call.
+    void SetCommandObserver(CommandObserver observer);
 
     struct Drive {
         DrivePlace place;

@@ -167,6 +167,31 @@ TEST_F(ChannelTest, StatusPollsLetCommandTimeRun)
     EXPECT_LE(polls, mediaMicros / IdeChannel::kBusyPollMicros + 20);
 }
 
+// A media command is busy for its own sector count, also right after one
+// of another count: a scan's commands of one count meet shorter ones.
+TEST_F(ChannelTest, EachReadVerifyIsBusyForItsOwnSectorCount)
+{
+    DriveConfig config;
+    config.mediaRateMBps = 1;
+    config.commandMicros = 0;
+    Attach(0, config);
+    std::vector<IdeCommandEvent> events;
+    m_channel.SetCommandObserver([&events](const IdeCommandEvent& e) { events.push_back(e); });
+    m_host.PollNotBusy();
+    uint32_t lba = 0;  // each command starts where the last ended: no seek
+    for (const uint32_t sectors : {256u, 1u, 1u, 2u, 256u}) {
+        m_host.WriteTaskFile(Regs28(ata::kCmdReadVerify, 0, static_cast<uint8_t>(sectors), lba, 0xE0),
+                             false);
+        const uint64_t issued = m_clock.NowMicros();
+        m_host.PollNotBusy();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back().virtualMicros - issued, uint64_t{sectors} * ata::kSectorBytes)
+            << sectors;
+        lba += sectors;
+    }
+    EXPECT_EQ(events.size(), 5u);
+}
+
 // The channel's accesses advance the clock by themselves: they tell its
 // watcher at each mark too, also one installed after the channel was made,
 // and a channel that is gone no longer counts.

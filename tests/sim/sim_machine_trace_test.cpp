@@ -11,6 +11,31 @@
 
 namespace {
 
+sim::MachineDescription Builtin(const char* name)
+{
+    return sim::ParseMachineDescription(sim::FindBuiltinMachine(name)->json).machine;
+}
+
+void PollWhileBusy(sim::SimMachine& machine, uint16_t base)
+{
+    for (int poll = 0; poll < 1000 && (machine.InByte(base + ata::kRegCommandStatus) & ata::kStatusBsy);
+         ++poll) {
+    }
+}
+
+// IDENTIFY DEVICE on the master of the channel at base, its sector read.
+void IdentifyMaster(sim::SimMachine& machine, uint16_t base)
+{
+    const uint64_t endedBefore = machine.CommandCount();
+    machine.OutByte(base + ata::kRegDevice, 0xA0);
+    PollWhileBusy(machine, base);
+    machine.OutByte(base + ata::kRegCommandStatus, ata::kCmdIdentify);
+    PollWhileBusy(machine, base);
+    uint32_t sector[ata::kDwordsPerSector];
+    machine.InsDwords(base + ata::kRegData, sector, ata::kDwordsPerSector);
+    ASSERT_EQ(machine.CommandCount(), endedBefore + 1);
+}
+
 TEST(SimMachineTrace, LineShowsPlaceRegistersStatusAndError)
 {
     sim::IdeCommandEvent event;
@@ -72,6 +97,27 @@ TEST(SimMachineTrace, TheObserverSeesEveryCommandWithItsPlace)
     EXPECT_EQ(events[0].regs.command, ata::kCmdIdentify);
     EXPECT_EQ(events[0].status & (ata::kStatusBsy | ata::kStatusErr | ata::kStatusDrq), 0);
     EXPECT_EQ(machine.CommandCount(), 2u);
+}
+
+// An observer set after commands ran sees the later ones, at the place of a
+// second controller too, and none once it is taken away; the count goes on.
+TEST(SimMachineTrace, AnObserverSetOrTakenAwayLaterSeesWhatRunsWhileItIsSet)
+{
+    constexpr uint16_t kNativeSecondaryBase = 0xD200;
+    sim::SimMachine machine(Builtin("two-controllers"));
+    std::vector<std::string> places;
+    IdentifyMaster(machine, ata::kPrimaryCommandBase);
+    machine.SetCommandObserver([&places](const sim::DrivePlace& place,
+                                         const sim::IdeCommandEvent& event) {
+        places.push_back(place.Name() + (event.regs.command == ata::kCmdIdentify ? " identify" : ""));
+    });
+    IdentifyMaster(machine, kNativeSecondaryBase);
+    IdentifyMaster(machine, ata::kPrimaryCommandBase);
+    machine.SetCommandObserver({});
+    IdentifyMaster(machine, kNativeSecondaryBase);
+    EXPECT_EQ(places,
+              (std::vector<std::string>{"c1.secondary.master identify", "c0.primary.master identify"}));
+    EXPECT_EQ(machine.CommandCount(), 4u);
 }
 
 }  // namespace
