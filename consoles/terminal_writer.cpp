@@ -241,9 +241,6 @@ std::size_t TerminalWriter::NextSegment(std::size_t firstPending) const
     return best;
 }
 
-// The cursor move to a segment, and about what a change of colours and of
-// other attributes costs where its first run has others than the last run
-// written.
 // Whether a run shows in these attributes and colours; the line-drawing
 // set is a matter of its glyph.
 bool TerminalWriter::LookAlike(const Run& run, uint32_t attrs, short pair)
@@ -252,6 +249,9 @@ bool TerminalWriter::LookAlike(const Run& run, uint32_t attrs, short pair)
     return (run.attrs & look) == (attrs & look) && run.pair == pair;
 }
 
+// The cursor move to a segment, and about what a change of colours and of
+// other attributes costs where its first run has others than the last run
+// written.
 std::size_t TerminalWriter::ReachCost(const Segment& segment) const
 {
     // Two colour sequences, as most terminals take them, and a reset of
