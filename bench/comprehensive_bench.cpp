@@ -5,7 +5,11 @@
 // same simulated channel and with no HDVX logic between them. Each drive is
 // timed in pairs, HDVX then floor, and reported on its own line.
 //
-//   hdvx_bench_comprehensive [--pairs N] [--drive "80 GB"|"2 TB"]
+//   hdvx_bench_comprehensive [--pairs N] [--drive "80 GB"|"2 TB"] [--sectors N]
+//
+// --sectors adds a drive of that many sectors: a small drive above 2^28
+// sectors takes the 48-bit path in about a tenth of the 2 TB run's commands,
+// short enough to count its instructions under callgrind.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -32,11 +36,11 @@ using Clock = std::chrono::steady_clock;
 constexpr int kDefaultPairs = 5;
 
 struct BenchDrive {
-    const char* name;
+    std::string name;
     uint64_t sectors;
 };
 
-constexpr BenchDrive kDrives[] = {
+const BenchDrive kDrives[] = {
     {"80 GB", 156301488},
     {"2 TB", 3907029168u},
 };
@@ -225,52 +229,64 @@ DriveResult MeasureDrive(const BenchDrive& drive, int pairs)
 
 void Report(const BenchDrive& drive, int pairs, const DriveResult& r)
 {
+    const char* name = drive.name.c_str();
     const PairRun& run = r.last;
     std::printf(
         "%-5s %llu sectors, %s: COMPREHENSIVE TEST %s, %llu ATA commands; %d pairs, "
         "median (min-max):\n",
-        drive.name, static_cast<unsigned long long>(drive.sectors), run.lba48 ? "48-bit" : "28-bit",
+        name, static_cast<unsigned long long>(drive.sectors), run.lba48 ? "48-bit" : "28-bit",
         r.passed ? "passed" : "FAILED", static_cast<unsigned long long>(run.commands), pairs);
-    std::printf("%-5s   HDVX %s s, %.0f commands/s\n", drive.name,
+    std::printf("%-5s   HDVX %s s, %.0f commands/s\n", name,
                 bench::MedianAndSpread(r.summary.hdvxSeconds, "%.3f").c_str(),
                 run.commands / r.summary.hdvxSeconds.median);
     std::printf(
         "%-5s   floor %s s: %zu port accesses and %zu settling loop of one READ VERIFY, "
         "replayed %llu times; the settling loops alone %s s\n",
-        drive.name, bench::MedianAndSpread(r.summary.floorSeconds, "%.3f").c_str(),
+        name, bench::MedianAndSpread(r.summary.floorSeconds, "%.3f").c_str(),
         run.accessesPerCommand, run.settlesPerCommand, static_cast<unsigned long long>(run.scanCommands),
         bench::MedianAndSpread(r.summary.settleSeconds, "%.3f").c_str());
     if (!r.replayMatched) {
-        std::printf("%-5s   warning: a replay executed %llu commands, not %llu\n", drive.name,
+        std::printf("%-5s   warning: a replay executed %llu commands, not %llu\n", name,
                     static_cast<unsigned long long>(run.replayedCommands),
                     static_cast<unsigned long long>(run.scanCommands));
     }
-    std::printf("%-5s   HDVX / port accesses alone %s\n", drive.name,
+    std::printf("%-5s   HDVX / port accesses alone %s\n", name,
                 bench::MedianAndSpread(r.summary.ratioToAccesses, "%.3f").c_str());
-    std::printf("%-5s HDVX / floor %s, peak resident memory %.1f MiB\n", drive.name,
+    std::printf("%-5s HDVX / floor %s, peak resident memory %.1f MiB\n", name,
                 bench::MedianAndSpread(r.summary.ratio, "%.3f").c_str(), PeakResidentMiB());
 }
 
 struct Options {
     int pairs = kDefaultPairs;
-    std::vector<const BenchDrive*> drives;
+    std::vector<BenchDrive> drives;
 };
 
 [[noreturn]] void Usage()
 {
     std::fprintf(stderr,
-                 "usage: hdvx_bench_comprehensive [--pairs N] [--drive \"80 GB\"|\"2 TB\"]...\n");
+                 "usage: hdvx_bench_comprehensive [--pairs N] [--drive \"80 GB\"|\"2 TB\"]... "
+                 "[--sectors N]...\n");
     std::exit(2);
 }
 
-const BenchDrive* DriveNamed(const std::string& name)
+const BenchDrive& DriveNamed(const std::string& name)
 {
     for (const BenchDrive& drive : kDrives) {
         if (name == drive.name) {
-            return &drive;
+            return drive;
         }
     }
     Usage();
+}
+
+BenchDrive DriveOfSectors(const std::string& count)
+{
+    char* end = nullptr;
+    const unsigned long long sectors = std::strtoull(count.c_str(), &end, 10);
+    if (count.empty() || *end != '\0' || sectors < kCapturedCommand * 256) {
+        Usage();
+    }
+    return {"custom", sectors};
 }
 
 Options ParseOptions(int argc, char** argv)
@@ -285,6 +301,8 @@ Options ParseOptions(int argc, char** argv)
             options.pairs = std::atoi(argv[++i]);
         } else if (option == "--drive") {
             options.drives.push_back(DriveNamed(argv[++i]));
+        } else if (option == "--sectors") {
+            options.drives.push_back(DriveOfSectors(argv[++i]));
         } else {
             Usage();
         }
@@ -293,9 +311,7 @@ Options ParseOptions(int argc, char** argv)
         Usage();
     }
     if (options.drives.empty()) {
-        for (const BenchDrive& drive : kDrives) {
-            options.drives.push_back(&drive);
-        }
+        options.drives.assign(std::begin(kDrives), std::end(kDrives));
     }
     return options;
 }
@@ -306,15 +322,15 @@ int main(int argc, char** argv)
 {
     const Options options = ParseOptions(argc, argv);
     double worst = 0;
-    const char* worstName = "";
-    for (const BenchDrive* drive : options.drives) {
-        const DriveResult result = MeasureDrive(*drive, options.pairs);
-        Report(*drive, options.pairs, result);
+    std::string worstName;
+    for (const BenchDrive& drive : options.drives) {
+        const DriveResult result = MeasureDrive(drive, options.pairs);
+        Report(drive, options.pairs, result);
         if (result.summary.ratio.median > worst) {
             worst = result.summary.ratio.median;
-            worstName = drive->name;
+            worstName = drive.name;
         }
     }
-    std::printf("HDVX / floor, the worse median of the drives: %.3f (%s)\n", worst, worstName);
+    std::printf("HDVX / floor, the worse median of the drives: %.3f (%s)\n", worst, worstName.c_str());
     return 0;
 }
