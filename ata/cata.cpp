@@ -205,19 +205,10 @@ void CAta::ReadBackRegs28()
     ReadAltStatus();
 }
 
-void CAta::ReadBackRegs48()
-{
-    WriteDevCtl(ata::kDevCtlHob);
-    ReadBackHalf(m_retRegs.countHob, m_retRegs.lbaLowHob, m_retRegs.lbaMidHob, m_retRegs.lbaHighHob);
-    ReadAltStatus();
-    WriteDevCtl(ata::kDevCtlClear);
-    ReadBackHalf(m_retRegs.count, m_retRegs.lbaLow, m_retRegs.lbaMid, m_retRegs.lbaHigh);
-    ReadAltStatus();
-}
-
 // One of the two reads of a 48-bit command's registers: the HOB bit of the
-// device control register decides which bytes count and LBA give.
-void CAta::ReadBackHalf(uint8_t& count, uint8_t& lbaLow, uint8_t& lbaMid, uint8_t& lbaHigh)
+// device control register decides which bytes count and LBA give. Inline, so
+// that the bytes go straight to their registers' images.
+inline void CAta::ReadBackHalf(uint8_t& count, uint8_t& lbaLow, uint8_t& lbaMid, uint8_t& lbaHigh)
 {
     m_retRegs.error = platform::InByte(m_errorPort);
     count = platform::InByte(m_countPort);
@@ -226,6 +217,16 @@ void CAta::ReadBackHalf(uint8_t& count, uint8_t& lbaLow, uint8_t& lbaMid, uint8_
     lbaHigh = platform::InByte(m_lbaHighPort);
     m_retRegs.device = platform::InByte(m_devicePort);
     ReadStatus();
+}
+
+void CAta::ReadBackRegs48()
+{
+    WriteDevCtl(ata::kDevCtlHob);
+    ReadBackHalf(m_retRegs.countHob, m_retRegs.lbaLowHob, m_retRegs.lbaMidHob, m_retRegs.lbaHighHob);
+    ReadAltStatus();
+    WriteDevCtl(ata::kDevCtlClear);
+    ReadBackHalf(m_retRegs.count, m_retRegs.lbaLow, m_retRegs.lbaMid, m_retRegs.lbaHigh);
+    ReadAltStatus();
 }
 
 void CAta::SoftReset()
