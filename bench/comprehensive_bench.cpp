@@ -3,7 +3,12 @@
 // the same run (its port accesses and the settling loop after device
 // selection), replayed as often as the scan issued the command, against the
 // same simulated channel and with no HDVX logic between them. Each drive is
-// timed in pairs, HDVX then floor, and reported on its own line.
+// timed in pairs, HDVX then floor, and reported on its own line. The
+// floor's accesses and the commands to expect come from a capture run made
+// first by hdvx_bench_scan_capture, so that no recording machine shares this
+// program with the simulated PC: here, as in hdvx-sim, the simulated PC is
+// the only machine, and link-time optimisation inlines its byte accesses
+// into HDVX's calls of the platform layer.
 //
 //   hdvx_bench_comprehensive [--pairs N] [--drive "80 GB"|"2 TB"] [--sectors N]
 //
@@ -11,23 +16,21 @@
 // sectors takes the 48-bit path in about a tenth of the 2 TB run's commands,
 // short enough to count its instructions under callgrind.
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/chdvx.h"
 #include "bench/paired_timing.h"
-#include "bench/port_recorder.h"
-#include "consoles/headless_console.h"
-#include "machines/sim/machine_description.h"
-#include "machines/sim/sim_machine.h"
-#include "platform/platform.h"
+#include "bench/port_trace.h"
+#include "bench/scan_capture.h"
+#include "bench/scan_pc.h"
 
 namespace {
 
@@ -45,41 +48,6 @@ const BenchDrive kDrives[] = {
     {"2 TB", 3907029168u},
 };
 
-// The READ VERIFY whose accesses are captured, counted from the scan's start.
-constexpr uint64_t kCapturedCommand = 1000;
-
-sim::MachineDescription OneDriveMachine(uint64_t sectors)
-{
-    sim::DriveConfig drive;
-    drive.model = "KORVANE KD50080AT";
-    drive.serial = "KVBENCH001";
-    drive.firmware = "KD5.10";
-    drive.sectorCount = sectors;
-    drive.lba48 = true;
-    // Without seek time every replayed command, always at the same LBA,
-    // keeps the drive busy exactly as long as the recorded one did.
-    drive.seekMicros = 0;
-
-    sim::ControllerDescription controller;
-    controller.kind = "legacy-ide";
-    controller.pci.vendorId = 0x8086;
-    controller.pci.deviceId = 0x7010;
-    controller.pci.classCode = 0x010180;
-    controller.pci.device = 7;
-    controller.pci.function = 1;
-    controller.decode = sim::ChannelDecode::kLegacy;
-    controller.channels[sim::kPrimaryChannel].drives[sim::kMasterPosition] = drive;
-
-    sim::MachineDescription description;
-    description.controllers.push_back(controller);
-    return description;
-}
-
-bool IsReadVerify(uint8_t opcode)
-{
-    return opcode == ata::kCmdReadVerify || opcode == ata::kCmdReadVerifyExt;
-}
-
 double PeakResidentMiB()
 {
     rusage usage{};
@@ -89,139 +57,114 @@ double PeakResidentMiB()
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// The simulated PC, its headless console and the application object set up
-// as the flows leave them before a test of drive position 0.
-class BenchPc {
-public:
-    explicit BenchPc(uint64_t sectors)
-        : machine(OneDriveMachine(sectors)),
-          recorder(machine),
-          console(
-              consoles::KeyFeed{
-                  .peek = [] { return std::optional<uint16_t>{}; },
-                  .take = [] {},
-                  .await = [] { return false; },
-                  .activity = [this] { return machine.CommandCount(); },
-              },
-              [](uint32_t) {},
-              [](const std::string& where) {
-                  std::fprintf(stderr, "benchmark waits for a key at %s\n", where.c_str());
-              })
-    {
-        platform::Install(&machine, &console);
-        app.m_driveTable = table;
-        app.m_controllerCount = 1;
-        std::strcpy(table[0].model, "KORVANE KD50080AT");
-        std::strcpy(table[0].serial, "KVBENCH001");
-        std::strcpy(table[0].firmware, "KD5.10");
-        app.m_cmdBase[0] = ata::kPrimaryCommandBase;
-        app.m_ctlBase[0] = ata::kPrimaryControlPort;
-        app.SelectDrive(0);
-        if (!app.AllocBuffers(65536, 32768) || !app.IdentifyDrive() || !app.RefineFamily()) {
-            std::fprintf(stderr, "the simulated drive could not be prepared\n");
-            std::exit(1);
-        }
-        app.m_lba48 = app.m_capacity > 0x0FFFFFFF ? 1 : 0;
-        app.m_timeoutSec = 60;
+[[noreturn]] void Fail(const std::string& why)
+{
+    std::fprintf(stderr, "hdvx_bench_comprehensive: %s\n", why.c_str());
+    std::exit(1);
+}
+
+// What the program writes to its standard output, once it has ended well.
+std::string OutputOf(std::vector<std::string> words)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        Fail("no pipe for the capture");
     }
-
-    ~BenchPc()
-    {
-        app.FreeBuffers();
-        platform::Install(nullptr, nullptr);
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
     }
-
-    BenchPc(const BenchPc&) = delete;
-    BenchPc& operator=(const BenchPc&) = delete;
-
-    // Counts the scan's commands and, around one of them, lets the recorder
-    // stand in for the machine: from the end of one command to the end of
-    // the next, one whole cycle of the scan's accesses.
-    void WatchScan()
-    {
-        machine.SetCommandObserver([this](const sim::DrivePlace&, const sim::IdeCommandEvent& e) {
-            if (!IsReadVerify(e.regs.command)) {
-                return;
-            }
-            ++verifyCommands;
-            if (verifyCommands == kCapturedCommand) {
-                platform::Install(&recorder, &console);
-            } else if (verifyCommands == kCapturedCommand + 1) {
-                platform::Install(&machine, &console);
-            }
-        });
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        execv(argv[0], argv.data());
+        _exit(127);
     }
+    close(pipeEnds[1]);
+    std::string output;
+    char chunk[4096];
+    for (ssize_t got; (got = read(pipeEnds[0], chunk, sizeof chunk)) > 0;) {
+        output.append(chunk, static_cast<std::size_t>(got));
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        Fail(words[0] + " did not end well");
+    }
+    return output;
+}
 
-    sim::SimMachine machine;
-    bench::RecordingMachine recorder;
-    consoles::HeadlessConsole console;
-    CHdvx app;
-    DriveRecord table[4] = {};
-    uint64_t verifyCommands = 0;
-};
+bench::ScanCapture CaptureScan(const BenchDrive& drive)
+{
+    const std::optional<bench::ScanCapture> capture =
+        bench::ParseCapture(OutputOf({HDVX_BENCH_SCAN_CAPTURE, std::to_string(drive.sectors)}));
+    if (!capture) {
+        Fail("the capture of the " + drive.name + " drive's scan could not be read");
+    }
+    return *capture;
+}
 
 struct PairRun {
     bench::TimedPair times;
     bool passed = false;
-    bool lba48 = false;
     uint64_t commands = 0;
-    std::size_t accessesPerCommand = 0;
-    std::size_t settlesPerCommand = 0;
-    uint64_t scanCommands = 0;
     uint64_t replayedCommands = 0;
 };
 
-// One pair on a fresh PC: the COMPREHENSIVE TEST, then the floor replayed
-// on the same channel. The observer stays in place, so the floor pays for
-// it as the run did.
-PairRun RunPair(const BenchDrive& drive)
+// One pair on a fresh PC: the COMPREHENSIVE TEST with nothing observing it,
+// then the floor replayed on the same channel.
+PairRun RunPair(const BenchDrive& drive, const bench::ScanCapture& capture,
+                const std::vector<bench::PortAccess>& trace, std::size_t settles)
 {
-    BenchPc pc(drive.sectors);
-    pc.WatchScan();
+    bench::ScanPc pc(drive.sectors);
     PairRun run;
     const uint64_t commandsBefore = pc.machine.CommandCount();
     const Clock::time_point start = Clock::now();
-    const uint8_t passed = pc.app.RunComprehensiveTest(0);
+    run.passed = pc.RunComprehensiveTest();
     run.times.hdvxSeconds = Seconds(Clock::now() - start);
     run.commands = pc.machine.CommandCount() - commandsBefore;
-    run.passed = passed && !pc.app.m_userAbort && pc.app.m_badBlockCount == 0;
-    run.lba48 = pc.app.m_lba48 != 0;
 
-    const std::vector<bench::PortAccess> trace = bench::WithSelectSettles(pc.recorder.Accesses());
-    run.accessesPerCommand = pc.recorder.Accesses().size();
-    run.settlesPerCommand = trace.size() - run.accessesPerCommand;
-    run.scanCommands = pc.verifyCommands;
     const uint64_t replayBefore = pc.machine.CommandCount();
     const Clock::time_point floorStart = Clock::now();
-    bench::Replay(trace, run.scanCommands);
+    bench::Replay(trace, capture.verifyCommands);
     run.times.floorSeconds = Seconds(Clock::now() - floorStart);
     run.replayedCommands = pc.machine.CommandCount() - replayBefore;
 
-    const std::vector<bench::PortAccess> settles(run.settlesPerCommand,
-                                                 {bench::PortAccess::kSettle, 0, 0});
+    const std::vector<bench::PortAccess> settleLoops(settles, {bench::PortAccess::kSettle, 0, 0});
     const Clock::time_point settleStart = Clock::now();
-    bench::Replay(settles, run.scanCommands);
+    bench::Replay(settleLoops, capture.verifyCommands);
     run.times.settleSeconds = Seconds(Clock::now() - settleStart);
     return run;
 }
 
 struct DriveResult {
+    bench::ScanCapture capture;
+    std::size_t settlesPerCommand = 0;
     bench::PairSummary summary;
     bool passed = true;
-    bool replayMatched = true;
-    PairRun last;
+    // Every timed run issued the captured run's commands, every replay the
+    // scan's READ VERIFY commands.
+    bool runsMatched = true;
 };
 
 DriveResult MeasureDrive(const BenchDrive& drive, int pairs)
 {
     DriveResult result;
+    result.capture = CaptureScan(drive);
+    const std::vector<bench::PortAccess> trace = bench::WithSelectSettles(result.capture.accesses);
+    result.settlesPerCommand = trace.size() - result.capture.accesses.size();
+    result.passed = result.capture.passed;
     std::vector<bench::TimedPair> times;
     for (int i = 0; i < pairs; ++i) {
-        result.last = RunPair(drive);
-        times.push_back(result.last.times);
-        result.passed = result.passed && result.last.passed;
-        result.replayMatched =
-            result.replayMatched && result.last.replayedCommands == result.last.scanCommands;
+        const PairRun run = RunPair(drive, result.capture, trace, result.settlesPerCommand);
+        times.push_back(run.times);
+        result.passed = result.passed && run.passed;
+        result.runsMatched = result.runsMatched && run.commands == result.capture.commands &&
+                             run.replayedCommands == result.capture.verifyCommands;
     }
     result.summary = bench::Summarize(times);
     return result;
@@ -230,25 +173,24 @@ DriveResult MeasureDrive(const BenchDrive& drive, int pairs)
 void Report(const BenchDrive& drive, int pairs, const DriveResult& r)
 {
     const char* name = drive.name.c_str();
-    const PairRun& run = r.last;
+    const bench::ScanCapture& capture = r.capture;
     std::printf(
         "%-5s %llu sectors, %s: COMPREHENSIVE TEST %s, %llu ATA commands; %d pairs, "
         "median (min-max):\n",
-        name, static_cast<unsigned long long>(drive.sectors), run.lba48 ? "48-bit" : "28-bit",
-        r.passed ? "passed" : "FAILED", static_cast<unsigned long long>(run.commands), pairs);
+        name, static_cast<unsigned long long>(drive.sectors), capture.lba48 ? "48-bit" : "28-bit",
+        r.passed ? "passed" : "FAILED", static_cast<unsigned long long>(capture.commands), pairs);
     std::printf("%-5s   HDVX %s s, %.0f commands/s\n", name,
                 bench::MedianAndSpread(r.summary.hdvxSeconds, "%.3f").c_str(),
-                run.commands / r.summary.hdvxSeconds.median);
+                capture.commands / r.summary.hdvxSeconds.median);
     std::printf(
         "%-5s   floor %s s: %zu port accesses and %zu settling loop of one READ VERIFY, "
         "replayed %llu times; the settling loops alone %s s\n",
-        name, bench::MedianAndSpread(r.summary.floorSeconds, "%.3f").c_str(),
-        run.accessesPerCommand, run.settlesPerCommand, static_cast<unsigned long long>(run.scanCommands),
+        name, bench::MedianAndSpread(r.summary.floorSeconds, "%.3f").c_str(), capture.accesses.size(),
+        r.settlesPerCommand, static_cast<unsigned long long>(capture.verifyCommands),
         bench::MedianAndSpread(r.summary.settleSeconds, "%.3f").c_str());
-    if (!r.replayMatched) {
-        std::printf("%-5s   warning: a replay executed %llu commands, not %llu\n", name,
-                    static_cast<unsigned long long>(run.replayedCommands),
-                    static_cast<unsigned long long>(run.scanCommands));
+    if (!r.runsMatched) {
+        std::printf("%-5s   warning: a timed run or replay issued other commands than the captured run\n",
+                    name);
     }
     std::printf("%-5s   HDVX / port accesses alone %s\n", name,
                 bench::MedianAndSpread(r.summary.ratioToAccesses, "%.3f").c_str());
@@ -283,7 +225,7 @@ BenchDrive DriveOfSectors(const std::string& count)
 {
     char* end = nullptr;
     const unsigned long long sectors = std::strtoull(count.c_str(), &end, 10);
-    if (count.empty() || *end != '\0' || sectors < kCapturedCommand * 256) {
+    if (count.empty() || *end != '\0' || sectors < bench::kCapturedCommand * 256) {
         Usage();
     }
     return {"custom", sectors};

@@ -12,7 +12,6 @@ namespace sim {
 namespace {
 
 constexpr uint8_t kUnclaimedByte = 0xFF;
-constexpr uint16_t kCommandBlockPorts = 8;
 constexpr uint32_t kPortCount = 0x10000;
 constexpr std::size_t kChannelsPerController = kSecondaryChannel + 1;
 
@@ -129,25 +128,9 @@ SimMachine::PortTarget SimMachine::DecodeByTable(uint16_t port)
 
 void SimMachine::ChargeBus(uint64_t accesses) { m_clock.Advance(accesses * kPortAccessMicros); }
 
-void SimMachine::ChargeBiosCall() { m_clock.Advance(kBiosCallMicros); }
-
 uint8_t SimMachine::ReadUnclaimedByte(uint16_t port)
 {
     return PciBus::IsDataPort(port) ? m_pci.ReadDataByte(port) : kUnclaimedByte;
-}
-
-// The byte accesses are nearly all a host makes: the channel in use is
-// tried before anything else, and every other port is decoded out of line.
-uint8_t SimMachine::InByte(uint16_t port)
-{
-    const uint32_t blockOffset = uint32_t{port} - m_lastWhole.commandBase;
-    if (blockOffset < kCommandBlockPorts) [[likely]] {
-        return m_lastWhole.channel->ReadCommandBlock(static_cast<uint16_t>(blockOffset));
-    }
-    if (port == m_lastWhole.controlPort) {
-        return m_lastWhole.channel->ReadControl();
-    }
-    return InByteByTable(port);
 }
 
 uint8_t SimMachine::InByteByTable(uint16_t port)
@@ -193,18 +176,6 @@ uint32_t SimMachine::InDword(uint16_t port)
         value |= static_cast<uint32_t>(ReadUnclaimedByte(static_cast<uint16_t>(port + i))) << (8 * i);
     }
     return value;
-}
-
-void SimMachine::OutByte(uint16_t port, uint8_t value)
-{
-    const uint32_t blockOffset = uint32_t{port} - m_lastWhole.commandBase;
-    if (blockOffset < kCommandBlockPorts) [[likely]] {
-        m_lastWhole.channel->WriteCommandBlock(static_cast<uint16_t>(blockOffset), value);
-    } else if (port == m_lastWhole.controlPort) {
-        m_lastWhole.channel->WriteControl(value);
-    } else {
-        OutByteByTable(port, value);
-    }
 }
 
 void SimMachine::OutByteByTable(uint16_t port, uint8_t value)
@@ -266,12 +237,6 @@ void SimMachine::OutsDwords(uint16_t port, const uint32_t* src, uint32_t count)
     for (uint32_t i = 0; i < count; ++i) {
         OutDword(port, src[i]);
     }
-}
-
-uint32_t SimMachine::BiosTicks()
-{
-    ChargeBiosCall();
-    return m_biosClock.Ticks(m_clock.NowMicros());
 }
 
 platform::RtcDateBcd SimMachine::ReadRtcDate()

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "machines/sim/bios_clock.h"
+#include "machines/sim/bus_timing.h"
 #include "machines/sim/ide_channel.h"
 #include "machines/sim/machine_description.h"
 #include "machines/sim/pci_bus.h"
@@ -45,16 +46,20 @@ public:
     SimMachine(const SimMachine&) = delete;
     SimMachine& operator=(const SimMachine&) = delete;
 
-    uint8_t InByte(uint16_t port) override;
+    // The byte accesses and the tick read are nearly all a host makes; they
+    // are inline (below) and always inlined, so that in a program whose only
+    // machine this is, link-time optimisation turns the platform layer's
+    // virtual calls into this code at each call site.
+    [[gnu::always_inline]] uint8_t InByte(uint16_t port) override;
     uint16_t InWord(uint16_t port) override;
     uint32_t InDword(uint16_t port) override;
-    void OutByte(uint16_t port, uint8_t value) override;
+    [[gnu::always_inline]] void OutByte(uint16_t port, uint8_t value) override;
     void OutWord(uint16_t port, uint16_t value) override;
     void OutDword(uint16_t port, uint32_t value) override;
     void InsDwords(uint16_t port, uint32_t* dest, uint32_t count) override;
     void OutsDwords(uint16_t port, const uint32_t* src, uint32_t count) override;
 
-    uint32_t BiosTicks() override;
+    [[gnu::always_inline]] uint32_t BiosTicks() override;
     platform::RtcDateBcd ReadRtcDate() override;
     platform::RtcTimeBcd ReadRtcTime() override;
     platform::PciFindResult PciFindClass(uint32_t classCode, uint16_t index) override;
@@ -94,6 +99,7 @@ public:
 
 private:
     static constexpr uint32_t kNoPort = 0x10000;
+    static constexpr uint16_t kCommandBlockPorts = 8;
     // A channel that answers at all nine of its ports, none of them taken by
     // an earlier one: while its ports are the ones in use, two comparisons
     // decode an access before the table is looked at.
@@ -124,7 +130,7 @@ private:
     [[gnu::noinline]] uint8_t InByteByTable(uint16_t port);
     [[gnu::noinline]] void OutByteByTable(uint16_t port, uint8_t value);
     void ChargeBus(uint64_t accesses);
-    void ChargeBiosCall();
+    void ChargeBiosCall() { m_clock.Advance(kBiosCallMicros); }
     uint8_t ReadUnclaimedByte(uint16_t port);
 
     VirtualClock m_clock;
@@ -147,5 +153,37 @@ private:
     uint64_t m_allocations = 0;
     uint64_t m_liveBlocks = 0;
 };
+
+// The channel in use is tried before anything else, and every other port is
+// decoded out of line.
+inline uint8_t SimMachine::InByte(uint16_t port)
+{
+    const uint32_t blockOffset = uint32_t{port} - m_lastWhole.commandBase;
+    if (blockOffset < kCommandBlockPorts) [[likely]] {
+        return m_lastWhole.channel->ReadCommandBlock(static_cast<uint16_t>(blockOffset));
+    }
+    if (port == m_lastWhole.controlPort) {
+        return m_lastWhole.channel->ReadControl();
+    }
+    return InByteByTable(port);
+}
+
+inline void SimMachine::OutByte(uint16_t port, uint8_t value)
+{
+    const uint32_t blockOffset = uint32_t{port} - m_lastWhole.commandBase;
+    if (blockOffset < kCommandBlockPorts) [[likely]] {
+        m_lastWhole.channel->WriteCommandBlock(static_cast<uint16_t>(blockOffset), value);
+    } else if (port == m_lastWhole.controlPort) {
+        m_lastWhole.channel->WriteControl(value);
+    } else {
+        OutByteByTable(port, value);
+    }
+}
+
+inline uint32_t SimMachine::BiosTicks()
+{
+    ChargeBiosCall();
+    return m_biosClock.Ticks(m_clock.NowMicros());
+}
 
 }  // namespace sim
