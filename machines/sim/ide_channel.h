@@ -28,6 +28,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -88,10 +89,18 @@ private:
     enum class Phase : uint8_t { kIdle, kBusy, kHung, kResetHeld, kDataIn, kDataOut, kDrqStuck };
     enum class AfterBusy : uint8_t { kFinish, kStartDataIn, kResetDone };
 
+    static constexpr uint8_t kReadyBits = ata::kStatusDrdy | ata::kStatusDsc;
+    static constexpr std::size_t kTaskFileBytes = 12;
+    static constexpr std::size_t CurrentByte(uint16_t offset) { return 2 * offset - 1; }
+    static constexpr std::size_t HobByte(uint16_t offset) { return 2 * offset - 2; }
+
     struct Position {
         AtaDevice* device = nullptr;
-        std::array<uint8_t, 8> current{};   // by register offset 1..6
-        std::array<uint8_t, 8> previous{};  // HOB twins of offsets 1..5
+        // The registers of offsets 1..6 laid out as AtaCmdRegs lays them
+        // out, each HOB twin before its current byte (the device register
+        // has no twin), so that a command's image and a completion's
+        // registers are copied whole instead of byte by byte.
+        std::array<uint8_t, kTaskFileBytes> taskFile{};
         uint8_t error = 0;
         uint8_t status = 0;  // DRDY, DF, DSC, ERR as the device left them
         Phase phase = Phase::kIdle;
@@ -110,7 +119,6 @@ private:
         uint32_t dataEnd = 0;   // end of the last block
     };
 
-    static constexpr uint8_t kReadyBits = ata::kStatusDrdy | ata::kStatusDsc;
 
     // What the inline accesses call is kept out of line, also by link-time
     // optimisation, so that the accesses need no stack frame.
@@ -233,9 +241,9 @@ inline uint8_t IdeChannel::ReadRegister(uint16_t offset)
         return pos.error;
     }
     if (offset == ata::kRegDevice) {
-        return pos.current[offset];
+        return pos.taskFile[CurrentByte(offset)];
     }
-    return (m_devCtl & ata::kDevCtlHob) != 0 ? pos.previous[offset] : pos.current[offset];
+    return pos.taskFile[(m_devCtl & ata::kDevCtlHob) != 0 ? HobByte(offset) : CurrentByte(offset)];
 }
 
 inline uint8_t IdeChannel::ReadCommandBlock(uint16_t offset)
@@ -283,9 +291,9 @@ inline void IdeChannel::LatchRegister(uint16_t offset, uint8_t value)
         }
         Position& pos = m_positions[position];
         if (offset != ata::kRegDevice) {
-            pos.previous[offset] = pos.current[offset];
+            pos.taskFile[HobByte(offset)] = pos.taskFile[CurrentByte(offset)];
         }
-        pos.current[offset] = value;
+        pos.taskFile[CurrentByte(offset)] = value;
     }
 }
 
