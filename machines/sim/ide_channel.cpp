@@ -96,21 +96,22 @@ void IdeChannel::Settle(int position)
     }
 }
 
-void IdeChannel::LetBusyTimeRun(int position)
-{
-    const Position& pos = m_positions[position];
-    if (pos.phase == Phase::kBusy) {
-        Charge(std::min(pos.busyUntil - std::min(pos.busyUntil, m_clock.NowMicros()), kBusyPollMicros));
-    } else if (pos.phase == Phase::kHung || pos.phase == Phase::kResetHeld) {
-        m_clock.Advance(kBusyPollMicros);
-    }
-}
-
 // ---- registers (the host's accesses are in the header) ----------------------
 
+// A poll that stops short of the mark stops short of every busy time's end,
+// which the mark never passes: the device is still busy.
 uint8_t IdeChannel::ReadBusyStatus(int position)
 {
-    LetBusyTimeRun(position);
+    const Position& pos = m_positions[position];
+    if (pos.phase != Phase::kBusy) {
+        m_clock.Advance(kBusyPollMicros);
+        return StatusOf(position);
+    }
+    const uint64_t left = pos.busyUntil - std::min(pos.busyUntil, m_clock.NowMicros());
+    if (!m_clock.AdvanceToMark(m_wake, std::min(left, kBusyPollMicros))) {
+        return ata::kStatusBsy;
+    }
+    ReachMark();
     return StatusOf(position);
 }
 
@@ -201,8 +202,8 @@ void IdeChannel::IssueCommand(int position, uint8_t opcode)
         return;
     }
     pos.completion = pos.device->Complete(pos.command, pos.data);
-    PostCompletion(position,
-                   TakeDataIn(pos, pos.completion) ? AfterBusy::kStartDataIn : AfterBusy::kFinish);
+    const bool dataIn = transfer.direction == AtaDirection::kIn && TakeDataIn(pos, pos.completion);
+    PostCompletion(position, dataIn ? AfterBusy::kStartDataIn : AfterBusy::kFinish);
 }
 
 void IdeChannel::PostCompletion(int position, AfterBusy next)
@@ -270,11 +271,10 @@ void IdeChannel::StartDataOut(int position)
 }
 
 // The blocks a data-in command delivers, at most those it asked for;
-// false when there is none.
+// false when there is none. Only a data-in phase reads them.
 bool IdeChannel::TakeDataIn(Position& pos, const AtaCompletion& completion)
 {
-    const AtaTransfer& transfer = pos.command.transfer;
-    const uint32_t asked = transfer.direction == AtaDirection::kIn ? transfer.sectors : 0;
+    const uint32_t asked = pos.command.transfer.sectors;
     pos.source = completion.blockSource;
     const std::size_t delivered =
         pos.source != nullptr ? completion.sourceBlocks : pos.data.size() / ata::kSectorBytes;

@@ -86,7 +86,10 @@ public:
     uint64_t CommandCount() const { return m_commandCount; }
 
 private:
-    enum class Phase : uint8_t { kIdle, kBusy, kHung, kResetHeld, kDataIn, kDataOut, kDrqStuck };
+    // In this order so that a position latches a register write, a device
+    // there and not busy, exactly from kIdle on: one comparison on every
+    // write, for each position.
+    enum class Phase : uint8_t { kAbsent, kBusy, kHung, kResetHeld, kIdle, kDataIn, kDataOut, kDrqStuck };
     enum class AfterBusy : uint8_t { kFinish, kStartDataIn, kResetDone };
 
     static constexpr uint8_t kReadyBits = ata::kStatusDrdy | ata::kStatusDsc;
@@ -103,7 +106,7 @@ private:
         std::array<uint8_t, kTaskFileBytes> taskFile{};
         uint8_t error = 0;
         uint8_t status = 0;  // DRDY, DF, DSC, ERR as the device left them
-        Phase phase = Phase::kIdle;
+        Phase phase = Phase::kAbsent;  // until a device is attached
         AfterBusy afterBusy = AfterBusy::kFinish;
         uint64_t busyUntil = 0;
         AtaCommand command;
@@ -128,7 +131,6 @@ private:
     void Settle(int position);
     void SetWake(uint64_t micros);
     static bool HoldsBsy(Phase phase);
-    void LetBusyTimeRun(int position);
     uint8_t StatusOf(int position) const;
     uint8_t ReadStatus();
     [[gnu::noinline]] uint8_t ReadBusyStatus(int position);
@@ -190,13 +192,14 @@ inline void IdeChannel::Charge(uint64_t micros)
 
 inline bool IdeChannel::HoldsBsy(Phase phase)
 {
-    return phase == Phase::kBusy || phase == Phase::kHung || phase == Phase::kResetHeld;
+    return phase >= Phase::kBusy && phase <= Phase::kResetHeld;
 }
 
 inline uint8_t IdeChannel::StatusOf(int position) const
 {
     const Position& pos = m_positions[position];
     switch (pos.phase) {
+    case Phase::kAbsent:
     case Phase::kIdle:
         return pos.status;
     case Phase::kBusy:
@@ -214,12 +217,11 @@ inline uint8_t IdeChannel::StatusOf(int position) const
 
 inline uint8_t IdeChannel::ReadStatus()
 {
+    // The selected position is 0 or 1, so a responder that is the selected
+    // one is there: one comparison on the common path.
     const int responder = m_responder;
-    if (responder < 0) {
-        return kFloatingBus;
-    }
-    if (responder != m_selected) {
-        return kAbsentSlaveStatus;
+    if (responder != m_selected) [[unlikely]] {
+        return responder < 0 ? kFloatingBus : kAbsentSlaveStatus;
     }
     if (HoldsBsy(m_positions[responder].phase)) {
         return ReadBusyStatus(responder);
@@ -279,8 +281,7 @@ inline void IdeChannel::Select(int position)
 
 inline bool IdeChannel::Accepts(int position) const
 {
-    const Position& pos = m_positions[position];
-    return pos.device != nullptr && !HoldsBsy(pos.phase);
+    return m_positions[position].phase >= Phase::kIdle;
 }
 
 inline void IdeChannel::LatchRegister(uint16_t offset, uint8_t value)
