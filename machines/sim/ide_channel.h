@@ -86,9 +86,8 @@ public:
     uint64_t CommandCount() const { return m_commandCount; }
 
 private:
-    // In this order so that a position latches a register write, a device
-    // there and not busy, exactly from kIdle on: one comparison on every
-    // write, for each position.
+    // In this order so that one comparison tells whether a position latches
+    // a register write: a device is there and not busy exactly from kIdle on.
     enum class Phase : uint8_t { kAbsent, kBusy, kHung, kResetHeld, kIdle, kDataIn, kDataOut, kDrqStuck };
     enum class AfterBusy : uint8_t { kFinish, kStartDataIn, kResetDone };
 
@@ -121,7 +120,6 @@ private:
         uint32_t blockEnd = 0;  // end of the block in transfer
         uint32_t dataEnd = 0;   // end of the last block
     };
-
 
     // What the inline accesses call is kept out of line, also by link-time
     // optimisation, so that the accesses need no stack frame.
