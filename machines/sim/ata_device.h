@@ -3,8 +3,9 @@
 //
 // The channel owns the register-level protocol (BSY, DRQ, blocks, HOB, SRST);
 // a device only executes whole commands. Per command the channel
-//   1. latches the registers when the command register is written and works
-//      out the data phase from the command table (ide_command_protocol.h),
+//   1. latches the registers when the command register is written and
+//      decodes the command once (ide_command_protocol.h): its row of the
+//      command table, its data phase, its address and sector count,
 //   2. calls Start: a device that ends the command at once (refused, hung,
 //      no data phase) returns its completion, otherwise nothing,
 //   3. data-out: collects every block the host writes, then calls Complete
@@ -41,11 +42,20 @@ struct AtaTransfer {
     bool ext = false;  // 48-bit command: the HOB bytes belong to it
 };
 
+struct CommandRow;
+
 struct AtaCommand {
     // Current bytes and their HOB twins as the registers held them when the
     // command was written; devCtl is the device control register then.
     AtaCmdRegs regs;
     AtaTransfer transfer;
+    // Decoded with the transfer, so that a device starting and completing
+    // the command looks up and decodes nothing again: the command's row
+    // (nullptr for an opcode the table does not know) and, for a known
+    // opcode, the LBA and the sector count the registers give.
+    const CommandRow* row = nullptr;
+    uint64_t lba = 0;
+    uint32_t sectorCount = 0;
 };
 
 // Data-in blocks made when the host comes to read them, straight into its

@@ -1,7 +1,9 @@
 #include "machines/sim/ide_channel.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "machines/sim/ide_command_protocol.h"
@@ -11,6 +13,16 @@ namespace {
 
 constexpr uint8_t kPostedBits = ata::kStatusDrdy | ata::kStatusDf | ata::kStatusDsc | ata::kStatusErr;
 constexpr uint16_t kDataAllOnes = 0xFFFF;
+
+// The task file's HOB and current bytes of offsets 1..5 are the first bytes
+// of a command's image; those of offsets 2..5 the first of a completion's.
+constexpr std::size_t kCommandPairBytes = offsetof(AtaCmdRegs, device);
+constexpr std::size_t kCompletionPairBytes = offsetof(AtaRetRegs, device);
+static_assert(offsetof(AtaCmdRegs, featureHob) == 0 && offsetof(AtaCmdRegs, feature) == 1 &&
+              offsetof(AtaCmdRegs, lbaHigh) == 9 && kCommandPairBytes == 10);
+static_assert(std::is_trivially_copyable_v<AtaCmdRegs> && std::is_trivially_copyable_v<AtaRetRegs>);
+static_assert(offsetof(AtaRetRegs, countHob) == 0 && offsetof(AtaRetRegs, count) == 1 &&
+              offsetof(AtaRetRegs, lbaHigh) == 7 && kCompletionPairBytes == 8);
 
 }  // namespace
 
@@ -84,21 +96,22 @@ void IdeChannel::Settle(int position)
     }
 }
 
-void IdeChannel::LetBusyTimeRun(int position)
-{
-    const Position& pos = m_positions[position];
-    if (pos.phase == Phase::kBusy) {
-        Charge(std::min(pos.busyUntil - std::min(pos.busyUntil, m_clock.NowMicros()), kBusyPollMicros));
-    } else if (pos.phase == Phase::kHung || pos.phase == Phase::kResetHeld) {
-        m_clock.Advance(kBusyPollMicros);
-    }
-}
-
 // ---- registers (the host's accesses are in the header) ----------------------
 
+// A poll that stops short of the mark stops short of every busy time's end,
+// which the mark never passes: the device is still busy.
 uint8_t IdeChannel::ReadBusyStatus(int position)
 {
-    LetBusyTimeRun(position);
+    const Position& pos = m_positions[position];
+    if (pos.phase != Phase::kBusy) {
+        m_clock.Advance(kBusyPollMicros);
+        return StatusOf(position);
+    }
+    const uint64_t left = pos.busyUntil - std::min(pos.busyUntil, m_clock.NowMicros());
+    if (!m_clock.AdvanceToMark(m_wake, std::min(left, kBusyPollMicros))) {
+        return ata::kStatusBsy;
+    }
+    ReachMark();
     return StatusOf(position);
 }
 
@@ -151,15 +164,8 @@ void IdeChannel::LeaveReset()
 
 void IdeChannel::LoadRegisters(Position& pos, const AtaRetRegs& regs)
 {
-    pos.current[ata::kRegCount] = regs.count;
-    pos.previous[ata::kRegCount] = regs.countHob;
-    pos.current[ata::kRegLbaLow] = regs.lbaLow;
-    pos.previous[ata::kRegLbaLow] = regs.lbaLowHob;
-    pos.current[ata::kRegLbaMid] = regs.lbaMid;
-    pos.previous[ata::kRegLbaMid] = regs.lbaMidHob;
-    pos.current[ata::kRegLbaHigh] = regs.lbaHigh;
-    pos.previous[ata::kRegLbaHigh] = regs.lbaHighHob;
-    pos.current[ata::kRegDevice] = regs.device;
+    std::memcpy(&pos.taskFile[HobByte(ata::kRegCount)], &regs, kCompletionPairBytes);
+    pos.taskFile[CurrentByte(ata::kRegDevice)] = regs.device;
     pos.error = regs.error;
     pos.status = regs.status & kPostedBits;
 }
@@ -170,20 +176,11 @@ void IdeChannel::IssueCommand(int position, uint8_t opcode)
 {
     Position& pos = m_positions[position];
     AtaCmdRegs& regs = pos.command.regs;
-    regs.featureHob = pos.previous[ata::kRegFeatureError];
-    regs.feature = pos.current[ata::kRegFeatureError];
-    regs.countHob = pos.previous[ata::kRegCount];
-    regs.count = pos.current[ata::kRegCount];
-    regs.lbaLowHob = pos.previous[ata::kRegLbaLow];
-    regs.lbaLow = pos.current[ata::kRegLbaLow];
-    regs.lbaMidHob = pos.previous[ata::kRegLbaMid];
-    regs.lbaMid = pos.current[ata::kRegLbaMid];
-    regs.lbaHighHob = pos.previous[ata::kRegLbaHigh];
-    regs.lbaHigh = pos.current[ata::kRegLbaHigh];
-    regs.device = pos.current[ata::kRegDevice];
+    std::memcpy(static_cast<void*>(&regs), &pos.taskFile[HobByte(ata::kRegFeatureError)], kCommandPairBytes);
+    regs.device = pos.taskFile[CurrentByte(ata::kRegDevice)];
     regs.command = opcode;
     regs.devCtl = m_devCtl;
-    pos.command.transfer = CommandTransfer(regs);
+    DecodeCommand(pos.command);
     pos.status &= kReadyBits;
     pos.dataPos = 0;
     const AtaTransfer& transfer = pos.command.transfer;
@@ -205,8 +202,8 @@ void IdeChannel::IssueCommand(int position, uint8_t opcode)
         return;
     }
     pos.completion = pos.device->Complete(pos.command, pos.data);
-    PostCompletion(position,
-                   TakeDataIn(pos, pos.completion) ? AfterBusy::kStartDataIn : AfterBusy::kFinish);
+    const bool dataIn = transfer.direction == AtaDirection::kIn && TakeDataIn(pos, pos.completion);
+    PostCompletion(position, dataIn ? AfterBusy::kStartDataIn : AfterBusy::kFinish);
 }
 
 void IdeChannel::PostCompletion(int position, AfterBusy next)
@@ -274,11 +271,10 @@ void IdeChannel::StartDataOut(int position)
 }
 
 // The blocks a data-in command delivers, at most those it asked for;
-// false when there is none.
+// false when there is none. Only a data-in phase reads them.
 bool IdeChannel::TakeDataIn(Position& pos, const AtaCompletion& completion)
 {
-    const AtaTransfer& transfer = pos.command.transfer;
-    const uint32_t asked = transfer.direction == AtaDirection::kIn ? transfer.sectors : 0;
+    const uint32_t asked = pos.command.transfer.sectors;
     pos.source = completion.blockSource;
     const std::size_t delivered =
         pos.source != nullptr ? completion.sourceBlocks : pos.data.size() / ata::kSectorBytes;

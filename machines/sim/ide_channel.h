@@ -28,6 +28,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -85,16 +86,26 @@ public:
     uint64_t CommandCount() const { return m_commandCount; }
 
 private:
-    enum class Phase : uint8_t { kIdle, kBusy, kHung, kResetHeld, kDataIn, kDataOut, kDrqStuck };
+    // In this order so that one comparison tells whether a position latches
+    // a register write: a device is there and not busy exactly from kIdle on.
+    enum class Phase : uint8_t { kAbsent, kBusy, kHung, kResetHeld, kIdle, kDataIn, kDataOut, kDrqStuck };
     enum class AfterBusy : uint8_t { kFinish, kStartDataIn, kResetDone };
+
+    static constexpr uint8_t kReadyBits = ata::kStatusDrdy | ata::kStatusDsc;
+    static constexpr std::size_t kTaskFileBytes = 12;
+    static constexpr std::size_t CurrentByte(uint16_t offset) { return 2 * offset - 1; }
+    static constexpr std::size_t HobByte(uint16_t offset) { return 2 * offset - 2; }
 
     struct Position {
         AtaDevice* device = nullptr;
-        std::array<uint8_t, 8> current{};   // by register offset 1..6
-        std::array<uint8_t, 8> previous{};  // HOB twins of offsets 1..5
+        // The registers of offsets 1..6 laid out as AtaCmdRegs lays them
+        // out, each HOB twin before its current byte (the device register
+        // has no twin), so that a command's image and a completion's
+        // registers are copied whole instead of byte by byte.
+        std::array<uint8_t, kTaskFileBytes> taskFile{};
         uint8_t error = 0;
         uint8_t status = 0;  // DRDY, DF, DSC, ERR as the device left them
-        Phase phase = Phase::kIdle;
+        Phase phase = Phase::kAbsent;  // until a device is attached
         AfterBusy afterBusy = AfterBusy::kFinish;
         uint64_t busyUntil = 0;
         AtaCommand command;
@@ -110,8 +121,6 @@ private:
         uint32_t dataEnd = 0;   // end of the last block
     };
 
-    static constexpr uint8_t kReadyBits = ata::kStatusDrdy | ata::kStatusDsc;
-
     // What the inline accesses call is kept out of line, also by link-time
     // optimisation, so that the accesses need no stack frame.
     void Charge(uint64_t micros);
@@ -120,7 +129,6 @@ private:
     void Settle(int position);
     void SetWake(uint64_t micros);
     static bool HoldsBsy(Phase phase);
-    void LetBusyTimeRun(int position);
     uint8_t StatusOf(int position) const;
     uint8_t ReadStatus();
     [[gnu::noinline]] uint8_t ReadBusyStatus(int position);
@@ -182,13 +190,14 @@ inline void IdeChannel::Charge(uint64_t micros)
 
 inline bool IdeChannel::HoldsBsy(Phase phase)
 {
-    return phase == Phase::kBusy || phase == Phase::kHung || phase == Phase::kResetHeld;
+    return phase >= Phase::kBusy && phase <= Phase::kResetHeld;
 }
 
 inline uint8_t IdeChannel::StatusOf(int position) const
 {
     const Position& pos = m_positions[position];
     switch (pos.phase) {
+    case Phase::kAbsent:
     case Phase::kIdle:
         return pos.status;
     case Phase::kBusy:
@@ -206,12 +215,11 @@ inline uint8_t IdeChannel::StatusOf(int position) const
 
 inline uint8_t IdeChannel::ReadStatus()
 {
+    // The selected position is 0 or 1, so a responder that is the selected
+    // one is there: one comparison on the common path.
     const int responder = m_responder;
-    if (responder < 0) {
-        return kFloatingBus;
-    }
-    if (responder != m_selected) {
-        return kAbsentSlaveStatus;
+    if (responder != m_selected) [[unlikely]] {
+        return responder < 0 ? kFloatingBus : kAbsentSlaveStatus;
     }
     if (HoldsBsy(m_positions[responder].phase)) {
         return ReadBusyStatus(responder);
@@ -233,9 +241,9 @@ inline uint8_t IdeChannel::ReadRegister(uint16_t offset)
         return pos.error;
     }
     if (offset == ata::kRegDevice) {
-        return pos.current[offset];
+        return pos.taskFile[CurrentByte(offset)];
     }
-    return (m_devCtl & ata::kDevCtlHob) != 0 ? pos.previous[offset] : pos.current[offset];
+    return pos.taskFile[(m_devCtl & ata::kDevCtlHob) != 0 ? HobByte(offset) : CurrentByte(offset)];
 }
 
 inline uint8_t IdeChannel::ReadCommandBlock(uint16_t offset)
@@ -271,8 +279,7 @@ inline void IdeChannel::Select(int position)
 
 inline bool IdeChannel::Accepts(int position) const
 {
-    const Position& pos = m_positions[position];
-    return pos.device != nullptr && !HoldsBsy(pos.phase);
+    return m_positions[position].phase >= Phase::kIdle;
 }
 
 inline void IdeChannel::LatchRegister(uint16_t offset, uint8_t value)
@@ -283,9 +290,9 @@ inline void IdeChannel::LatchRegister(uint16_t offset, uint8_t value)
         }
         Position& pos = m_positions[position];
         if (offset != ata::kRegDevice) {
-            pos.previous[offset] = pos.current[offset];
+            pos.taskFile[HobByte(offset)] = pos.taskFile[CurrentByte(offset)];
         }
-        pos.current[offset] = value;
+        pos.taskFile[CurrentByte(offset)] = value;
     }
 }
 

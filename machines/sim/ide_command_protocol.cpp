@@ -20,25 +20,43 @@ AtaTransfer SmartTransfer(const AtaCmdRegs& regs)
     }
 }
 
+AtaTransfer TransferOf(const CommandRow& row, const AtaCmdRegs& regs)
+{
+    switch (row.count) {
+    case CountRule::kBySmartSubcommand:
+        return SmartTransfer(regs);
+    case CountRule::kOne:
+        return {.sectors = 1, .direction = row.direction, .ext = row.ext};
+    case CountRule::kCountRegister:
+        return {.sectors = CommandSectorCount(regs, row.ext), .direction = row.direction, .ext = row.ext};
+    case CountRule::kZero:
+        break;
+    }
+    return {.sectors = 0, .direction = row.direction, .ext = row.ext};
+}
+
 }  // namespace
 
 AtaTransfer CommandTransfer(const AtaCmdRegs& regs)
 {
     const CommandRow* row = FindCommandRow(regs.command);
+    return row != nullptr ? TransferOf(*row, regs) : AtaTransfer{};
+}
+
+void DecodeCommand(AtaCommand& command)
+{
+    const AtaCmdRegs& regs = command.regs;
+    const CommandRow* row = FindCommandRow(regs.command);
+    command.row = row;
     if (row == nullptr) {
-        return {};
+        command.transfer = {};
+        command.lba = 0;
+        command.sectorCount = 0;
+        return;
     }
-    switch (row->count) {
-    case CountRule::kBySmartSubcommand:
-        return SmartTransfer(regs);
-    case CountRule::kOne:
-        return {.sectors = 1, .direction = row->direction, .ext = row->ext};
-    case CountRule::kCountRegister:
-        return {.sectors = CommandSectorCount(regs, row->ext), .direction = row->direction, .ext = row->ext};
-    case CountRule::kZero:
-        break;
-    }
-    return {.sectors = 0, .direction = row->direction, .ext = row->ext};
+    command.transfer = TransferOf(*row, regs);
+    command.lba = CommandLba(regs, row->ext);
+    command.sectorCount = CommandSectorCount(regs, row->ext);
 }
 
 uint32_t CommandSectorCount(const AtaCmdRegs& regs, bool ext)

@@ -14,6 +14,9 @@ namespace sim {
 
 AtaTransfer CommandTransfer(const AtaCmdRegs& regs);
 
+// The row, transfer, LBA and sector count of the command its registers hold.
+void DecodeCommand(AtaCommand& command);
+
 // Sector count of the count register(s): 0 means 256, or 65536 for ext.
 uint32_t CommandSectorCount(const AtaCmdRegs& regs, bool ext);
 

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <utility>
 
-#include "machines/sim/ide_command_protocol.h"
 #include "machines/sim/sim_drive_identify.h"
 #include "machines/sim/sim_drive_smart_data.h"
 
@@ -129,17 +128,15 @@ std::optional<AtaCompletion> SimDrive::Start(const AtaCommand& command)
     if (std::optional<AtaCompletion> notReady = ReadinessCheck(command)) {
         return notReady;
     }
-    const CommandRow* row = FindCommandRow(command.regs.command);
-    if (row == nullptr) {
+    if (command.row == nullptr) {
         return Aborted(command);
     }
-    return Admit(command, *row);
+    return Admit(command, *command.row);
 }
 
 AtaCompletion SimDrive::Complete(const AtaCommand& command, std::vector<uint8_t>& data)
 {
-    const CommandRow* row = FindCommandRow(command.regs.command);
-    AtaCompletion completion = (this->*row->handler)(command, data);
+    AtaCompletion completion = (this->*command.row->handler)(command, data);
     completion.drqAfterLastBlock = m_config.drqStuckOpcodes.contains(command.regs.command);
     return completion;
 }
@@ -192,11 +189,9 @@ std::optional<AtaCompletion> SimDrive::AdmitMedia(const AtaCommand& command, con
     if ((command.regs.device & ata::kDeviceLba) == 0) {
         return Aborted(command);
     }
-    const bool ext = row.ext;
-    const uint64_t lba = CommandLba(command.regs, ext);
-    const uint64_t count = row.oneLba ? 1 : CommandSectorCount(command.regs, ext);
-    const uint64_t limit = ext ? m_config.sectorCount : std::min(m_config.sectorCount, kLba28Sectors);
-    if (lba + count > limit) {
+    const uint64_t count = row.oneLba ? 1 : command.sectorCount;
+    const uint64_t limit = row.ext ? m_config.sectorCount : std::min(m_config.sectorCount, kLba28Sectors);
+    if (command.lba + count > limit) {
         SetSense(kSenseKeyIllegalRequest, kSenseCodeLbaOutOfRange);
         return Failure(command, ata::kErrorIdnf, m_config.commandMicros);
     }
@@ -363,9 +358,8 @@ void SimDrive::FillSector(uint64_t lba, uint8_t* dst) const
 
 AtaCompletion SimDrive::CmdReadVerify(const AtaCommand& command, std::vector<uint8_t>&)
 {
-    const bool ext = command.transfer.ext;
-    const uint64_t lba = CommandLba(command.regs, ext);
-    const uint64_t count = CommandSectorCount(command.regs, ext);
+    const uint64_t lba = command.lba;
+    const uint64_t count = command.sectorCount;
     if (const SectorFault* fault = FirstFaultIn(lba, count)) {
         const uint64_t micros = MediaMicros(lba, fault->lba - lba + 1) + m_config.mediaErrorMicros;
         return MediaFailure(command, *fault, micros);
@@ -375,8 +369,7 @@ AtaCompletion SimDrive::CmdReadVerify(const AtaCommand& command, std::vector<uin
 
 AtaCompletion SimDrive::CmdReadSectors(const AtaCommand& command, std::vector<uint8_t>&)
 {
-    const bool ext = command.transfer.ext;
-    const uint64_t lba = CommandLba(command.regs, ext);
+    const uint64_t lba = command.lba;
     const uint64_t count = command.transfer.sectors;
     const SectorFault* fault = FirstFaultIn(lba, count);
     const uint64_t good = fault != nullptr ? fault->lba - lba : count;
@@ -394,8 +387,7 @@ void SimDrive::FillBlock(uint32_t block, uint8_t* dst) { FillSector(m_readLba + 
 
 AtaCompletion SimDrive::CmdWriteSectors(const AtaCommand& command, std::vector<uint8_t>& data)
 {
-    const bool ext = command.transfer.ext;
-    const uint64_t lba = CommandLba(command.regs, ext);
+    const uint64_t lba = command.lba;
     const uint64_t count = command.transfer.sectors;
     for (uint64_t i = 0; i < count; ++i) {
         SectorData& sector = m_sectors[lba + i];
@@ -413,7 +405,7 @@ AtaCompletion SimDrive::CmdWriteSectors(const AtaCommand& command, std::vector<u
 
 AtaCompletion SimDrive::CmdSeek(const AtaCommand& command, std::vector<uint8_t>&)
 {
-    return Success(command, MediaMicros(CommandLba(command.regs, false), 0));
+    return Success(command, MediaMicros(command.lba, 0));
 }
 
 // ---- buffer, identification, features -------------------------------------

@@ -167,6 +167,27 @@ TEST_F(ChannelTest, StatusPollsLetCommandTimeRun)
     EXPECT_LE(polls, mediaMicros / IdeChannel::kBusyPollMicros + 20);
 }
 
+// While busy, a device reads BSY alone however often it is polled, and
+// takes no register write: the registers read back what it latched.
+TEST_F(ChannelTest, BusyDeviceReadsBsyAloneAndTakesNoRegisterWrite)
+{
+    DriveConfig config;
+    config.mediaRateMBps = 1;
+    Attach(0, config);
+    m_host.PollNotBusy();
+    m_host.WriteTaskFile(Regs28(ata::kCmdReadVerify, 0, 0, 0x123456, 0xE0), false);
+    m_channel.WriteCommandBlock(ata::kRegLbaMid, 0x77);
+    EXPECT_EQ(m_channel.ReadCommandBlock(ata::kRegLbaMid), 0x34);
+    uint8_t status = m_channel.ReadControl();
+    uint32_t busyPolls = 0;
+    for (; (status & ata::kStatusBsy) != 0 && busyPolls < 1000; status = m_channel.ReadControl()) {
+        ASSERT_EQ(status, ata::kStatusBsy) << busyPolls;
+        ++busyPolls;
+    }
+    EXPECT_GT(busyPolls, 100u);  // 256 sectors at 1 MB/s, 1 ms a poll
+    EXPECT_EQ(status, kReady);
+}
+
 // A media command is busy for its own sector count, also right after one
 // of another count: a scan's commands of one count meet shorter ones.
 TEST_F(ChannelTest, EachReadVerifyIsBusyForItsOwnSectorCount)
