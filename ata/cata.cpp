@@ -205,20 +205,6 @@ void CAta::ReadBackRegs28()
     ReadAltStatus();
 }
 
-// One of the two reads of a 48-bit command's registers: the HOB bit of the
-// device control register decides which bytes count and LBA give. Inline, so
-// that the bytes go straight to their registers' images.
-inline void CAta::ReadBackHalf(uint8_t& count, uint8_t& lbaLow, uint8_t& lbaMid, uint8_t& lbaHigh)
-{
-    m_retRegs.error = platform::InByte(m_errorPort);
-    count = platform::InByte(m_countPort);
-    lbaLow = platform::InByte(m_lbaLowPort);
-    lbaMid = platform::InByte(m_lbaMidPort);
-    lbaHigh = platform::InByte(m_lbaHighPort);
-    m_retRegs.device = platform::InByte(m_devicePort);
-    ReadStatus();
-}
-
 void CAta::ReadBackRegs48()
 {
     WriteDevCtl(ata::kDevCtlHob);
@@ -227,6 +213,19 @@ void CAta::ReadBackRegs48()
     WriteDevCtl(ata::kDevCtlClear);
     ReadBackHalf(m_retRegs.count, m_retRegs.lbaLow, m_retRegs.lbaMid, m_retRegs.lbaHigh);
     ReadAltStatus();
+}
+
+// One of the two reads of a 48-bit command's registers: the HOB bit of the
+// device control register decides which bytes count and LBA give.
+void CAta::ReadBackHalf(uint8_t& count, uint8_t& lbaLow, uint8_t& lbaMid, uint8_t& lbaHigh)
+{
+    m_retRegs.error = platform::InByte(m_errorPort);
+    count = platform::InByte(m_countPort);
+    lbaLow = platform::InByte(m_lbaLowPort);
+    lbaMid = platform::InByte(m_lbaMidPort);
+    lbaHigh = platform::InByte(m_lbaHighPort);
+    m_retRegs.device = platform::InByte(m_devicePort);
+    ReadStatus();
 }
 
 void CAta::SoftReset()
