@@ -26,6 +26,9 @@ public:
     void ShowTitleBanner();
     uint8_t ShowDisclaimer();
     uint8_t PollAbortKey();
+    // Out of line, so that the poll after every command, which almost always
+    // finds no key, saves no registers for the question.
+    [[gnu::noinline]] uint8_t ConfirmAbort();
     void ShowDriveHeader(uint8_t position);
 
     // Identification and classification.

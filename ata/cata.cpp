@@ -100,14 +100,14 @@ void CAta::SetRegs48(uint8_t feature, uint8_t featureHob, uint8_t count, uint8_t
     m_cmdRegs.lbaHighHob = lba5;
 }
 
-uint8_t CAta::Exec28(AtaCmdRegs regs, AtaProtocol protocol)
+uint8_t CAta::Exec28(const AtaCmdRegs& regs, AtaProtocol protocol)
 {
     m_ext48 = 0;
     if (!IssueCommand(regs)) return 0;
     return RunProtocol(regs, protocol);
 }
 
-uint8_t CAta::Exec48(AtaCmdRegs regs, AtaProtocol protocol)
+uint8_t CAta::Exec48(const AtaCmdRegs& regs, AtaProtocol protocol)
 {
     m_ext48 = 1;
     const uint8_t result = IssueCommand(regs) ? RunProtocol(regs, protocol) : 0;
@@ -135,10 +135,11 @@ uint8_t CAta::IssueCommand(const AtaCmdRegs& regs)
     m_errorClass = kErrorNone;
     ClearErrorText();
     if (!ChannelDecoded()) return SetError(kErrorDeviceNotReady);
-    if (!WaitNotBusy()) return SetError(kErrorBsyClearTimeout);
-    SelectDevice();
+    m_waitTickLimit = ata::WaitTickLimit(m_timeoutSec);
+    if (!PollNotBusy()) return SetError(kErrorBsyClearTimeout);
+    WriteDeviceSelect();
     ata::CountSelectSettle();
-    if (!WaitReady()) return SetError(kErrorDeviceNotReady);
+    if (!PollReady()) return SetError(kErrorDeviceNotReady);
 
     const uint8_t device = m_slave ? static_cast<uint8_t>(regs.device | ata::kDeviceDev)
                                    : static_cast<uint8_t>(regs.device & ~ata::kDeviceDev);
@@ -165,17 +166,26 @@ uint8_t CAta::IssueCommand(const AtaCmdRegs& regs)
 // Like every port access, refused on a channel that is not decoded.
 void CAta::SelectDevice()
 {
-    if (!ChannelDecoded()) return;
+    if (ChannelDecoded()) WriteDeviceSelect();
+}
+
+void CAta::WriteDeviceSelect()
+{
     platform::OutByte(m_devicePort, m_slave ? ata::kDeviceDev : ata::kDeviceMaster);
     ReadStatus();
 }
 
 void CAta::ReadBackRegs()
 {
-    if (!ChannelDecoded()) {
+    if (ChannelDecoded()) {
+        ReadBackDecodedRegs();
+    } else {
         m_retRegs = AtaRetRegs{};
-        return;
     }
+}
+
+void CAta::ReadBackDecodedRegs()
+{
     if (m_ext48) {
         ReadBackRegs48();
     } else {

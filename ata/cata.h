@@ -26,8 +26,8 @@ public:
     void SetRegs48(uint8_t feature, uint8_t featureHob, uint8_t count, uint8_t countHob, uint8_t lba0,
                    uint8_t lba1, uint8_t lba2, uint8_t lba3, uint8_t lba4, uint8_t lba5, uint8_t device,
                    uint8_t command);
-    uint8_t Exec28(AtaCmdRegs regs, AtaProtocol protocol);
-    uint8_t Exec48(AtaCmdRegs regs, AtaProtocol protocol);
+    uint8_t Exec28(const AtaCmdRegs& regs, AtaProtocol protocol);
+    uint8_t Exec48(const AtaCmdRegs& regs, AtaProtocol protocol);
 
     void SoftReset();
     // Writes the device register for the selected position and reads the
@@ -79,6 +79,14 @@ private:
     uint32_t SectorsToMove(const AtaCmdRegs& regs, AtaProtocol protocol) const;
     uint8_t TimeRunOut(uint32_t startTicks) const;
     uint8_t ChannelDecoded() const;
+    // The steps of a command once its channel is known to be decoded: the
+    // public ones above check that first, for callers outside a command. The
+    // waits hold their ticks against m_waitTickLimit, set as the command
+    // starts, so that the limit is worked out once, not at every wait.
+    uint8_t PollNotBusy();
+    uint8_t PollReady();
+    void WriteDeviceSelect();
+    void ReadBackDecodedRegs();
     uint8_t ReadStatus();
     uint8_t ReadAltStatus();
     void WriteDevCtl(uint8_t value);
@@ -90,6 +98,8 @@ private:
     uint32_t NextBlockOffset(uint32_t offset, uint32_t bufferSize) const;
     static void InsDwords(uint32_t blocks, uint16_t port, uint8_t* buffer);
     static void OutsDwords(uint32_t blocks, uint16_t port, const uint8_t* buffer);
+
+    uint32_t m_waitTickLimit = 0;
 };
 
 // The waits, with the status reads and the time check of each of their
@@ -119,12 +129,18 @@ inline uint8_t CAta::TimeRunOut(uint32_t startTicks) const
 {
     const uint32_t now = platform::BiosTicks();
     const uint32_t ticks = now >= startTicks ? now - startTicks : now + ata::kTicksPerDay - startTicks;
-    return ata::WaitTimedOut(m_timeoutSec, ticks) ? 1 : 0;
+    return ticks > m_waitTickLimit ? 1 : 0;
 }
 
 inline uint8_t CAta::WaitNotBusy()
 {
     if (!ChannelDecoded()) return 0;
+    m_waitTickLimit = ata::WaitTickLimit(m_timeoutSec);
+    return PollNotBusy();
+}
+
+inline uint8_t CAta::PollNotBusy()
+{
     const uint32_t start = platform::BiosTicks();
     for (;;) {
         if (TimeRunOut(start)) return 0;
@@ -132,13 +148,19 @@ inline uint8_t CAta::WaitNotBusy()
     }
 }
 
+inline uint8_t CAta::WaitReady()
+{
+    if (!ChannelDecoded()) return 0;
+    m_waitTickLimit = ata::WaitTickLimit(m_timeoutSec);
+    return PollReady();
+}
+
 // The time is noted before the status is read: a drive that turns ready in
 // the pass in which the time ran out is still not ready.
-inline uint8_t CAta::WaitReady()
+inline uint8_t CAta::PollReady()
 {
     constexpr uint8_t kReadyMask = ata::kStatusBsy | ata::kStatusDrdy | ata::kStatusDf | ata::kStatusDsc;
     constexpr uint8_t kReady = ata::kStatusDrdy | ata::kStatusDsc;
-    if (!ChannelDecoded()) return 0;
     const uint32_t start = platform::BiosTicks();
     for (;;) {
         const uint8_t runOut = TimeRunOut(start);

@@ -2,11 +2,12 @@
 
 #include "platform/platform.h"
 
+// The protocols run only once IssueCommand has found the channel decoded.
 uint8_t CAta::RunNonData()
 {
-    if (!WaitNotBusy()) return SetError(kErrorBsyClearTimeout);
+    if (!PollNotBusy()) return SetError(kErrorBsyClearTimeout);
     if (ReadStatus() & ata::kStatusErr) return SetError(kErrorDeviceError);
-    ReadBackRegs();
+    ReadBackDecodedRegs();
     return 1;
 }
 
@@ -25,7 +26,7 @@ uint32_t CAta::SectorsToMove(const AtaCmdRegs& regs, AtaProtocol protocol) const
 uint8_t CAta::RunPioIn(const AtaCmdRegs& regs)
 {
     m_remaining = SectorsToMove(regs, kProtocolPioIn);
-    if (!WaitNotBusy()) return SetError(kErrorBsyClearTimeout);
+    if (!PollNotBusy()) return SetError(kErrorBsyClearTimeout);
     uint32_t offset = 0;
     while (m_remaining > 0) {
         ClampBlockToRemaining();
@@ -36,11 +37,11 @@ uint8_t CAta::RunPioIn(const AtaCmdRegs& regs)
         }
         if (ReadStatus() & ata::kStatusErr) return SetError(kErrorDeviceError);
         m_remaining -= m_blockSectors;
-        if (!WaitNotBusy()) return SetError(kErrorBsyClearTimeout);
+        if (!PollNotBusy()) return SetError(kErrorBsyClearTimeout);
     }
     if (m_retRegs.altStatus & ata::kStatusDrq) return SetError(kErrorDataOverrun);
     m_blockSectors = 1;
-    ReadBackRegs();
+    ReadBackDecodedRegs();
     return 1;
 }
 
@@ -50,7 +51,7 @@ uint8_t CAta::RunPioOut(const AtaCmdRegs& regs)
     uint32_t offset = 0;
     while (m_remaining > 0) {
         ClampBlockToRemaining();
-        if (!WaitNotBusy()) return SetError(kErrorBsyClearTimeout);
+        if (!PollNotBusy()) return SetError(kErrorBsyClearTimeout);
         if (ReadStatus() & ata::kStatusErr) return SetError(kErrorDeviceError);
         if (ReadStatus() & ata::kStatusDrq) {
             offset = NextBlockOffset(offset, m_writeBufSize);
@@ -58,13 +59,13 @@ uint8_t CAta::RunPioOut(const AtaCmdRegs& regs)
             offset += m_blockSectors * ata::kSectorBytes;
         }
         if (ReadStatus() & ata::kStatusErr) return SetError(kErrorDeviceError);
-        if (!WaitNotBusy()) return SetError(kErrorBsyClearTimeout);
+        if (!PollNotBusy()) return SetError(kErrorBsyClearTimeout);
         if (ReadAltStatus() & ata::kStatusErr) return SetError(kErrorDeviceError);
         m_remaining -= m_blockSectors;
     }
     if (m_retRegs.altStatus & ata::kStatusDrq) return SetError(kErrorDataOverrun);
     m_blockSectors = 1;
-    ReadBackRegs();
+    ReadBackDecodedRegs();
     return 1;
 }
 

@@ -13,6 +13,11 @@ uint8_t CHdvx::PollAbortKey()
     if (!keys::IsF10(ReadKeyWord())) {
         return 0;
     }
+    return ConfirmAbort();
+}
+
+uint8_t CHdvx::ConfirmAbort()
+{
     auto* saved = static_cast<uint8_t*>(platform::Allocate(platform::kTextBufferBytes));
     if (saved != nullptr) {
         SaveScreen(saved);

@@ -2,6 +2,7 @@
 // rules, the waits and their timing, and the error texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -514,6 +515,32 @@ TEST_F(CAtaFake, NoLimitWaitsAsLongAsTheDriveTakes)
     machine.Script(kCtl, std::vector<uint8_t>(3000, kBusy));
     EXPECT_EQ(ata.WaitNotBusy(), 1);
     EXPECT_EQ(machine.Count(Op::In8), 3001u);
+}
+
+// A command's waits, before and after it is written, run out at the limit in
+// force as it is issued, whatever the limit of the command before it; the
+// failed command's register read-back reads the alternate status once more.
+TEST_F(CAtaFake, CommandWaitsRunOutAtTheLimitInForceAsItIsIssued)
+{
+    struct Case {
+        uint16_t timeoutSec;
+        size_t busyReads;
+    };
+    for (const Case c : {Case{2, 36}, Case{60, 1092}, Case{2, 36}}) {
+        ata.m_timeoutSec = c.timeoutSec;
+        machine.log.clear();
+        machine.SetTicks(1000, 1);
+        machine.Steady(kCtl, kBusy);
+        EXPECT_EQ(ata.Exec28(Regs28(1, 0x40), kProtocolNonData), 0);
+        EXPECT_EQ(std::count(machine.log.begin(), machine.log.end(), In8(kCtl)), c.busyReads + 1)
+            << "before the command, limit " << c.timeoutSec;
+        machine.log.clear();
+        machine.SetTicks(1000, 1);
+        machine.Script(kCtl, {kReady});
+        EXPECT_EQ(ata.Exec28(Regs28(1, 0x40), kProtocolNonData), 0);
+        EXPECT_EQ(std::count(machine.log.begin(), machine.log.end(), In8(kCtl)), c.busyReads + 2)
+            << "after the command, limit " << c.timeoutSec;
+    }
 }
 
 TEST_F(CAtaFake, ReadyInThePassThatRanOutIsNotReady)
