@@ -6,9 +6,8 @@
 // timed in pairs, HDVX then floor, and reported on its own line. The
 // floor's accesses and the commands to expect come from a capture run made
 // first by hdvx_bench_scan_capture, so that no recording machine shares this
-// program with the simulated PC: here, as in hdvx-sim, the simulated PC is
-// the only machine, and link-time optimisation inlines its byte accesses
-// into HDVX's calls of the platform layer.
+// program with the simulated PC and no command observer watches the timed
+// run: here, as in hdvx-sim, the simulated PC is the only machine.
 //
 //   hdvx_bench_comprehensive [--pairs N] [--drive "80 GB"|"2 TB"] [--sectors N]
 //

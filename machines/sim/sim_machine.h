@@ -46,20 +46,19 @@ public:
     SimMachine(const SimMachine&) = delete;
     SimMachine& operator=(const SimMachine&) = delete;
 
-    // The byte accesses and the tick read are nearly all a host makes; they
-    // are inline (below) and always inlined, so that in a program whose only
-    // machine this is, link-time optimisation turns the platform layer's
-    // virtual calls into this code at each call site.
-    [[gnu::always_inline]] uint8_t InByte(uint16_t port) override;
+    // The byte accesses and the tick read are nearly all a host makes: they
+    // are inline (below), so that the machine's own wider accesses and a
+    // program that calls the simulated PC directly need no call for them.
+    uint8_t InByte(uint16_t port) override;
     uint16_t InWord(uint16_t port) override;
     uint32_t InDword(uint16_t port) override;
-    [[gnu::always_inline]] void OutByte(uint16_t port, uint8_t value) override;
+    void OutByte(uint16_t port, uint8_t value) override;
     void OutWord(uint16_t port, uint16_t value) override;
     void OutDword(uint16_t port, uint32_t value) override;
     void InsDwords(uint16_t port, uint32_t* dest, uint32_t count) override;
     void OutsDwords(uint16_t port, const uint32_t* src, uint32_t count) override;
 
-    [[gnu::always_inline]] uint32_t BiosTicks() override;
+    uint32_t BiosTicks() override;
     platform::RtcDateBcd ReadRtcDate() override;
     platform::RtcTimeBcd ReadRtcTime() override;
     platform::PciFindResult PciFindClass(uint32_t classCode, uint16_t index) override;
