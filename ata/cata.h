@@ -92,7 +92,8 @@ private:
     void WriteDevCtl(uint8_t value);
     void ReadBackRegs28();
     void ReadBackRegs48();
-    void ReadBackHalf(uint8_t& count, uint8_t& lbaLow, uint8_t& lbaMid, uint8_t& lbaHigh);
+    template <bool kHob>
+    void ReadBackHalf();
     void ClearErrorText();
     void ClampBlockToRemaining();
     uint32_t NextBlockOffset(uint32_t offset, uint32_t bufferSize) const;
