@@ -140,7 +140,9 @@ inline uint8_t CAta::WaitNotBusy()
     return PollNotBusy();
 }
 
-inline uint8_t CAta::PollNotBusy()
+// Forced inline: left to itself the compiler keeps this wait out of line,
+// and each of a command's three calls then saves and restores six registers.
+[[gnu::always_inline]] inline uint8_t CAta::PollNotBusy()
 {
     const uint32_t start = platform::BiosTicks();
     for (;;) {
