@@ -294,19 +294,26 @@ void IdeChannel::FindResponder()
     }
 }
 
+// A host sets and clears the HOB bit for every 48-bit command; the reset
+// edges are out of line so that such a write needs no stack frame.
 void IdeChannel::WriteControl(uint8_t value)
 {
     Charge(kPortAccessMicros);
-    const bool wasReset = (m_devCtl & ata::kDevCtlSrst) != 0;
-    const bool isReset = (value & ata::kDevCtlSrst) != 0;
-    const bool hobChanged = ((m_devCtl ^ value) & ata::kDevCtlHob) != 0;
+    const uint8_t changed = m_devCtl ^ value;
     m_devCtl = value;
-    if (hobChanged) {
+    if ((changed & ata::kDevCtlSrst) != 0) [[unlikely]] {
+        ChangeReset((value & ata::kDevCtlSrst) != 0);
+    }
+    if ((changed & ata::kDevCtlHob) != 0) {
         RefreshRegisterView();
     }
-    if (isReset && !wasReset) {
+}
+
+void IdeChannel::ChangeReset(bool held)
+{
+    if (held) {
         EnterReset();
-    } else if (!isReset && wasReset) {
+    } else {
         LeaveReset();
     }
 }
@@ -384,7 +391,7 @@ void IdeChannel::PostCompletion(int position, AfterBusy next)
     const AtaCompletion& completion = pos.completion;
     if (completion.hangs) {
         SetPhase(position, Phase::kHung);
-        Report(position, ata::kStatusBsy, pos.error, true);
+        Report(position, true);
         return;
     }
     BeginBusy(position, completion.busyMicros, next);
@@ -420,14 +427,17 @@ void IdeChannel::Finish(int position)
     Position& pos = m_positions[position];
     LoadRegisters(pos, pos.completion.regs);
     SetPhase(position, pos.completion.drqAfterLastBlock ? Phase::kDrqStuck : Phase::kIdle);
-    Report(position, StatusOf(position), pos.error, false);
+    Report(position, false);
 }
 
-void IdeChannel::Report(int position, uint8_t status, uint8_t error, bool hung)
+// The status as the host reads it now: BSY alone for a hung device. Worked
+// out only for an observer.
+void IdeChannel::Report(int position, bool hung)
 {
     ++m_commandCount;
     if (m_observer) {
-        m_observer(IdeCommandEvent{position, m_positions[position].command.regs, status, error,
+        const Position& pos = m_positions[position];
+        m_observer(IdeCommandEvent{position, pos.command.regs, StatusOf(position), pos.error,
                                    m_clock.NowMicros(), hung});
     }
 }

@@ -165,13 +165,14 @@ private:
     void PostReset(int position, const AtaCompletion& completion);
     void Finish(int position);
     void LoadRegisters(Position& pos, const AtaRetRegs& regs);
-    void Report(int position, uint8_t status, uint8_t error, bool hung);
+    void Report(int position, bool hung);
 
     void StartDataOut(int position);
     bool TakeDataIn(Position& pos, const AtaCompletion& completion);
     void TransferStart(int position, Phase phase);
     void DataInBlockDone(int position);
     void DataOutBlockDone(int position);
+    [[gnu::noinline]] void ChangeReset(bool held);
     void EnterReset();
     void LeaveReset();
 
