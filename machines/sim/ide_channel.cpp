@@ -202,20 +202,28 @@ void IdeChannel::Settle(int position)
 // ---- registers (the host's accesses are in the header) ----------------------
 
 // A poll that stops short of the mark stops short of every busy time's end,
-// which the mark never passes: the device is still busy.
+// which the mark never passes: the device is still busy. Otherwise the view
+// holds what the poll reads, the polled device being the selected responder.
 inline uint8_t IdeChannel::ReadBusyStatus(int position)
 {
     const Position& pos = m_positions[position];
     if (pos.phase != Phase::kBusy) {
         m_clock.Advance(kBusyPollMicros);
-        return StatusOf(position);
+        return ViewedStatus();
     }
     const uint64_t left = pos.busyUntil - std::min(pos.busyUntil, m_clock.NowMicros());
     if (!m_clock.AdvanceToMark(m_wake, std::min(left, kBusyPollMicros))) {
         return ata::kStatusBsy;
     }
     ReachMark();
-    return StatusOf(position);
+    return ViewedStatus();
+}
+
+// BSY alone where the view holds no status.
+inline uint8_t IdeChannel::ViewedStatus() const
+{
+    const uint8_t* status = m_readView[ata::kRegCommandStatus];
+    return status != nullptr ? *status : ata::kStatusBsy;
 }
 
 uint8_t IdeChannel::ReadRegisterAtMark(uint16_t offset)

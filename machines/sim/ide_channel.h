@@ -140,6 +140,7 @@ private:
     uint8_t StatusOf(int position) const;
     uint8_t RegisterOf(uint16_t offset) const;
     uint8_t ReadBusyStatus(int position);
+    uint8_t ViewedStatus() const;
     [[gnu::noinline]] uint8_t ReadRegisterAtMark(uint16_t offset);
     [[gnu::noinline]] uint8_t ReadUnviewed(uint16_t offset);
     [[gnu::noinline]] void WriteRegisterAtMark(uint16_t offset, uint8_t value);
