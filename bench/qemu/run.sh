@@ -3,7 +3,8 @@
 # the same port accesses for the same READ VERIFY commands, both in one boot
 # of the guest of the end-to-end tests (tests/e2e/qemu/harness.sh): the
 # benchmark program (hdvx_bench_qemu_scan) drives the IDE disk at primary
-# master through the ports, as hdvx does. A benchmark, not a test.
+# master through the ports, as hdvx does, after hdvx_bench_qemu_check (built
+# beside it) has checked the bare loop's accesses. A benchmark, not a test.
 #
 #   run.sh --bench FILE [--cache DIR] [--work DIR] [--pairs N] [--disk-gib N]
 #
@@ -39,8 +40,11 @@ source "$here/../../tests/e2e/qemu/harness.sh"
 programs=(bench)
 parse_command_line "${args[@]}"
 # The harness puts $hdvx at the guest's /bin/hdvx: here that is the benchmark.
+# Its check of the bare loop's port accesses, built beside it, runs first.
 hdvx=$bench
-HDVX_EXTRA_FILES=("$here/guest_case.sh:/lib/hdvx-cases.sh")
+check=$(dirname "$bench")/hdvx_bench_qemu_check
+[[ -x "$check" ]] || { echo "$(basename "$0"): no hdvx_bench_qemu_check beside $bench" >&2; exit 2; }
+HDVX_EXTRA_FILES=("$here/guest_case.sh:/lib/hdvx-cases.sh" "$check:/bin/hdvx-bench-check")
 
 case_scan() {
     local dir=$1
