@@ -55,9 +55,9 @@ void IdeChannel::SetCommandObserver(std::function<void(const IdeCommandEvent&)> 
 
 // ---- the view ---------------------------------------------------------------
 
-inline uint8_t* IdeChannel::LatchTarget(int position)
+inline uint8_t* IdeChannel::LatchTarget(int position, Phase phase)
 {
-    return Accepts(position) ? m_positions[position].taskFile.data() : m_unlatched.data();
+    return AcceptsIn(phase) ? m_positions[position].taskFile.data() : m_unlatched.data();
 }
 
 // The selected position is 0 or 1, so a responder that is the selected one
@@ -65,26 +65,34 @@ inline uint8_t* IdeChannel::LatchTarget(int position)
 inline void IdeChannel::RefreshStatusView()
 {
     const int responder = m_responder;
-    const uint8_t** status = &m_readView[ata::kRegCommandStatus];
     if (responder != m_selected) {
-        *status = responder < 0 ? &kFloatingBus : &kAbsentSlaveStatus;
-    } else if (HoldsBsy(m_positions[responder].phase)) {
-        *status = nullptr;
-    } else {
-        m_visibleStatus = StatusOf(responder);
-        *status = &m_visibleStatus;
+        m_readView[ata::kRegCommandStatus] = responder < 0 ? &kFloatingBus : &kAbsentSlaveStatus;
+        return;
     }
+    const Position& pos = m_positions[responder];
+    ShowStatus(pos.phase, pos.status);
 }
 
-// Only the position's own latch target and, for the responder, the status
-// entry follow its phase.
+inline void IdeChannel::ShowStatus(Phase phase, uint8_t posted)
+{
+    if (HoldsBsy(phase)) {
+        m_readView[ata::kRegCommandStatus] = nullptr;
+        return;
+    }
+    m_visibleStatus = StatusIn(phase, posted);
+    m_readView[ata::kRegCommandStatus] = &m_visibleStatus;
+}
+
+// Only the position's own latch target and, while it is the selected
+// responder, the status entry follow its phase; the phase is passed on, so
+// that a caller that knows it works out its status without a look-up.
 inline void IdeChannel::SetPhase(int position, Phase phase)
 {
     Position& pos = m_positions[position];
     pos.phase = phase;
-    m_latchInto[position] = LatchTarget(position);
-    if (position == m_responder) {
-        RefreshStatusView();
+    m_latchInto[position] = LatchTarget(position, phase);
+    if (position == m_responder && position == m_selected) {
+        ShowStatus(phase, pos.status);
     }
 }
 
@@ -92,7 +100,7 @@ void IdeChannel::RefreshView()
 {
     RefreshRegisterView();
     for (int position = 0; position < 2; ++position) {
-        m_latchInto[position] = LatchTarget(position);
+        m_latchInto[position] = LatchTarget(position, m_positions[position].phase);
     }
     RefreshStatusView();
 }
@@ -434,7 +442,12 @@ void IdeChannel::Finish(int position)
 {
     Position& pos = m_positions[position];
     LoadRegisters(pos, pos.completion.regs);
-    SetPhase(position, pos.completion.drqAfterLastBlock ? Phase::kDrqStuck : Phase::kIdle);
+    // Apart, so that each works out the status of a phase it knows.
+    if (pos.completion.drqAfterLastBlock) [[unlikely]] {
+        SetPhase(position, Phase::kDrqStuck);
+    } else {
+        SetPhase(position, Phase::kIdle);
+    }
     Report(position, false);
 }
 

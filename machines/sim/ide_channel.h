@@ -137,6 +137,8 @@ private:
     void Settle(int position);
     void SetWake(uint64_t micros);
     static bool HoldsBsy(Phase phase);
+    static bool AcceptsIn(Phase phase);
+    static uint8_t StatusIn(Phase phase, uint8_t posted);
     uint8_t StatusOf(int position) const;
     uint8_t RegisterOf(uint16_t offset) const;
     uint8_t ReadBusyStatus(int position);
@@ -156,7 +158,8 @@ private:
     void RefreshView();
     void RefreshRegisterView();
     void RefreshStatusView();
-    uint8_t* LatchTarget(int position);
+    void ShowStatus(Phase phase, uint8_t posted);
+    uint8_t* LatchTarget(int position, Phase phase);
     bool ViewAgrees(uint16_t offset) const;
 
     [[gnu::noinline]] void IssueCommand(int position, uint8_t opcode);
@@ -236,24 +239,32 @@ inline bool IdeChannel::HoldsBsy(Phase phase)
     return phase >= Phase::kBusy && phase <= Phase::kResetHeld;
 }
 
-inline uint8_t IdeChannel::StatusOf(int position) const
+inline bool IdeChannel::AcceptsIn(Phase phase) { return phase >= Phase::kIdle; }
+
+// The status register in a phase, the device having posted `posted`.
+inline uint8_t IdeChannel::StatusIn(Phase phase, uint8_t posted)
 {
-    const Position& pos = m_positions[position];
-    switch (pos.phase) {
+    switch (phase) {
     case Phase::kAbsent:
     case Phase::kIdle:
-        return pos.status;
+        return posted;
     case Phase::kBusy:
     case Phase::kHung:
     case Phase::kResetHeld:
         return ata::kStatusBsy;
     case Phase::kDataIn:
     case Phase::kDataOut:
-        return (pos.status & kReadyBits) | ata::kStatusDrq;
+        return (posted & kReadyBits) | ata::kStatusDrq;
     case Phase::kDrqStuck:
-        return pos.status | ata::kStatusDrq;
+        return posted | ata::kStatusDrq;
     }
-    return pos.status;
+    return posted;
+}
+
+inline uint8_t IdeChannel::StatusOf(int position) const
+{
+    const Position& pos = m_positions[position];
+    return StatusIn(pos.phase, pos.status);
 }
 
 inline uint8_t IdeChannel::ReadCommandBlock(uint16_t offset, VirtualClock& clock)
@@ -275,10 +286,7 @@ inline uint8_t IdeChannel::ReadControl(VirtualClock& clock)
     return ReadCommandBlock(ata::kRegCommandStatus, clock);
 }
 
-inline bool IdeChannel::Accepts(int position) const
-{
-    return m_positions[position].phase >= Phase::kIdle;
-}
+inline bool IdeChannel::Accepts(int position) const { return AcceptsIn(m_positions[position].phase); }
 
 // Offsets 1..5: the current byte moves into its HOB twin.
 inline void IdeChannel::LatchRegister(uint16_t offset, uint8_t value)
