@@ -105,7 +105,6 @@ void IdeChannel::RefreshView()
     RefreshStatusView();
 }
 
-
 void IdeChannel::RefreshRegisterView()
 {
     constexpr uint8_t kHobTwinOffsets = 0b0011'1110;
@@ -113,8 +112,8 @@ void IdeChannel::RefreshRegisterView()
     m_latchOnlyWrites = hob ? 0 : kHobTwinOffsets;
     const int responder = m_responder;
     if (responder < 0) {
-        std::fill(m_readView.begin() + ata::kRegFeatureError, m_readView.begin() + ata::kRegCommandStatus,
-                  &kFloatingBus);
+        std::fill(m_readView.begin() + ata::kRegFeatureError,
+                  m_readView.begin() + ata::kRegCommandStatus, &kFloatingBus);
         return;
     }
     const Position& pos = m_positions[responder];

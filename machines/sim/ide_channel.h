@@ -201,9 +201,10 @@ private:
     // bus or an absent slave), or nullptr where the read takes the
     // out-of-line path (the data port, the status of a busy device). The
     // registers' entries follow the responder and the HOB bit
-    // (RefreshRegisterView), the status entry the responder's phase and posted
-    // status (RefreshStatusView), each latching task file its position's
-    // phase (SetPhase); every change of them refreshes its part, and a debug build checks each viewed read against
+    // (RefreshRegisterView), the status entry the selection and the
+    // responder's phase and posted status (RefreshStatusView, SetPhase), each
+    // latch target its position's phase (SetPhase). Every change of these
+    // refreshes its part, and a debug build checks each viewed read against
     // the state itself.
     std::array<const uint8_t*, 8> m_readView{};
     uint8_t m_visibleStatus = 0;
