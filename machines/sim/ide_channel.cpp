@@ -26,7 +26,11 @@ static_assert(offsetof(AtaRetRegs, countHob) == 0 && offsetof(AtaRetRegs, count)
 
 }  // namespace
 
-IdeChannel::IdeChannel(VirtualClock& clock) : m_clock(clock) { m_clock.HoldAlarm(m_wake); }
+IdeChannel::IdeChannel(VirtualClock& clock) : m_clock(clock)
+{
+    m_clock.HoldAlarm(m_wake);
+    RefreshView();
+}
 
 IdeChannel::~IdeChannel() { m_clock.DropAlarm(m_wake); }
 
@@ -35,7 +39,8 @@ void IdeChannel::Attach(int position, AtaDevice* device)
     Position& pos = m_positions[position];
     pos = Position{};
     pos.device = device;
-    Select(m_selected);
+    FindResponder();
+    RefreshView();
     if (device != nullptr) {
         PostReset(position, device->Reset());
     }
@@ -46,6 +51,111 @@ bool IdeChannel::HasDevice(int position) const { return m_positions[position].de
 void IdeChannel::SetCommandObserver(std::function<void(const IdeCommandEvent&)> observer)
 {
     m_observer = std::move(observer);
+}
+
+// ---- the view ---------------------------------------------------------------
+
+inline uint8_t* IdeChannel::LatchTarget(int position, Phase phase)
+{
+    return AcceptsIn(phase) ? m_positions[position].taskFile.data() : m_unlatched.data();
+}
+
+// The selected position is 0 or 1, so a responder that is the selected one
+// is there.
+inline void IdeChannel::RefreshStatusView()
+{
+    const int responder = m_responder;
+    if (responder != m_selected) {
+        m_readView[ata::kRegCommandStatus] = responder < 0 ? &kFloatingBus : &kAbsentSlaveStatus;
+        return;
+    }
+    const Position& pos = m_positions[responder];
+    ShowStatus(pos.phase, pos.status);
+}
+
+inline void IdeChannel::ShowStatus(Phase phase, uint8_t posted)
+{
+    if (HoldsBsy(phase)) {
+        m_readView[ata::kRegCommandStatus] = nullptr;
+        return;
+    }
+    m_visibleStatus = StatusIn(phase, posted);
+    m_readView[ata::kRegCommandStatus] = &m_visibleStatus;
+}
+
+// Only the position's own latch target and, while it is the selected
+// responder, the status entry follow its phase; the phase is passed on, so
+// that a caller that knows it works out its status without a look-up.
+inline void IdeChannel::SetPhase(int position, Phase phase)
+{
+    Position& pos = m_positions[position];
+    pos.phase = phase;
+    m_latchInto[position] = LatchTarget(position, phase);
+    if (position == m_responder && position == m_selected) {
+        ShowStatus(phase, pos.status);
+    }
+}
+
+void IdeChannel::RefreshView()
+{
+    RefreshRegisterView();
+    for (int position = 0; position < 2; ++position) {
+        m_latchInto[position] = LatchTarget(position, m_positions[position].phase);
+    }
+    RefreshStatusView();
+}
+
+void IdeChannel::RefreshRegisterView()
+{
+    constexpr uint8_t kHobTwinOffsets = 0b0011'1110;
+    const bool hob = (m_devCtl & ata::kDevCtlHob) != 0;
+    m_latchOnlyWrites = hob ? 0 : kHobTwinOffsets;
+    const int responder = m_responder;
+    if (responder < 0) {
+        std::fill(m_readView.begin() + ata::kRegFeatureError,
+                  m_readView.begin() + ata::kRegCommandStatus, &kFloatingBus);
+        return;
+    }
+    const Position& pos = m_positions[responder];
+    m_readView[ata::kRegFeatureError] = &pos.error;
+    for (uint16_t offset = ata::kRegCount; offset <= ata::kRegLbaHigh; ++offset) {
+        m_readView[offset] = &pos.taskFile[hob ? HobByte(offset) : CurrentByte(offset)];
+    }
+    m_readView[ata::kRegDevice] = &pos.taskFile[CurrentByte(ata::kRegDevice)];
+}
+
+// What the view stands for, taken from the state itself.
+uint8_t IdeChannel::RegisterOf(uint16_t offset) const
+{
+    const int responder = m_responder;
+    if (offset == ata::kRegCommandStatus && responder != m_selected) {
+        return responder < 0 ? kFloatingBus : kAbsentSlaveStatus;
+    }
+    if (responder < 0) {
+        return kFloatingBus;
+    }
+    const Position& pos = m_positions[responder];
+    switch (offset) {
+    case ata::kRegCommandStatus:
+        return StatusOf(responder);
+    case ata::kRegFeatureError:
+        return pos.error;
+    case ata::kRegDevice:
+        return pos.taskFile[CurrentByte(offset)];
+    default:
+        return pos.taskFile[(m_devCtl & ata::kDevCtlHob) != 0 ? HobByte(offset) : CurrentByte(offset)];
+    }
+}
+
+bool IdeChannel::ViewAgrees(uint16_t offset) const
+{
+    for (int position = 0; position < 2; ++position) {
+        if ((m_latchInto[position] == m_positions[position].taskFile.data()) != Accepts(position)) {
+            return false;
+        }
+    }
+    const bool latchOnly = m_latchOnlyWrites != 0;
+    return latchOnly == ((m_devCtl & ata::kDevCtlHob) == 0) && *m_readView[offset] == RegisterOf(offset);
 }
 
 // ---- time ---------------------------------------------------------------
@@ -91,7 +201,7 @@ void IdeChannel::Settle(int position)
         break;
     case AfterBusy::kResetDone:
         LoadRegisters(pos, pos.completion.regs);
-        pos.phase = Phase::kIdle;
+        SetPhase(position, Phase::kIdle);
         break;
     }
 }
@@ -99,26 +209,47 @@ void IdeChannel::Settle(int position)
 // ---- registers (the host's accesses are in the header) ----------------------
 
 // A poll that stops short of the mark stops short of every busy time's end,
-// which the mark never passes: the device is still busy.
-uint8_t IdeChannel::ReadBusyStatus(int position)
+// which the mark never passes: the device is still busy. Otherwise the view
+// holds what the poll reads, the polled device being the selected responder.
+inline uint8_t IdeChannel::ReadBusyStatus(int position)
 {
     const Position& pos = m_positions[position];
     if (pos.phase != Phase::kBusy) {
         m_clock.Advance(kBusyPollMicros);
-        return StatusOf(position);
+        return ViewedStatus();
     }
     const uint64_t left = pos.busyUntil - std::min(pos.busyUntil, m_clock.NowMicros());
     if (!m_clock.AdvanceToMark(m_wake, std::min(left, kBusyPollMicros))) {
         return ata::kStatusBsy;
     }
     ReachMark();
-    return StatusOf(position);
+    return ViewedStatus();
+}
+
+// BSY alone where the view holds no status.
+inline uint8_t IdeChannel::ViewedStatus() const
+{
+    const uint8_t* status = m_readView[ata::kRegCommandStatus];
+    return status != nullptr ? *status : ata::kStatusBsy;
 }
 
 uint8_t IdeChannel::ReadRegisterAtMark(uint16_t offset)
 {
     ReachMark();
-    return ReadRegister(offset);
+    const uint8_t* viewed = m_readView[offset];
+    if (viewed == nullptr) {
+        return ReadUnviewed(offset);
+    }
+    assert(ViewAgrees(offset));
+    return *viewed;
+}
+
+uint8_t IdeChannel::ReadUnviewed(uint16_t offset)
+{
+    if (offset == ata::kRegData) {
+        return static_cast<uint8_t>(NextDataInWord());
+    }
+    return ReadBusyStatus(m_responder);
 }
 
 void IdeChannel::WriteRegisterAtMark(uint16_t offset, uint8_t value)
@@ -127,27 +258,90 @@ void IdeChannel::WriteRegisterAtMark(uint16_t offset, uint8_t value)
     WriteRegister(offset, value);
 }
 
+// Every write the view does not take as a plain latch, and every write at
+// the mark.
+void IdeChannel::WriteRegister(uint16_t offset, uint8_t value)
+{
+    if (offset == ata::kRegData) {
+        PutDataOutWord(value);
+        return;
+    }
+    if ((m_devCtl & ata::kDevCtlHob) != 0) {
+        m_devCtl &= static_cast<uint8_t>(~ata::kDevCtlHob);
+        RefreshRegisterView();
+    }
+    if (offset == ata::kRegCommandStatus) {
+        if (Accepts(m_selected)) {
+            IssueCommand(m_selected, value);
+        }
+        return;
+    }
+    if (offset != ata::kRegDevice) {
+        LatchRegister(offset, value);
+        return;
+    }
+    Select((value & ata::kDeviceDev) != 0 ? 1 : 0);
+    for (uint8_t* taskFile : m_latchInto) {
+        taskFile[CurrentByte(ata::kRegDevice)] = value;
+    }
+}
+
+// Only a change of selection or of the devices attached changes the
+// responder.
+void IdeChannel::Select(int position)
+{
+    if (position == m_selected) {
+        return;
+    }
+    m_selected = position;
+    FindResponder();
+    RefreshView();
+}
+
+void IdeChannel::FindResponder()
+{
+    if (m_positions[m_selected].device != nullptr) {
+        m_responder = m_selected;
+    } else if (m_selected == 1 && m_positions[0].device != nullptr) {
+        m_responder = 0;
+    } else {
+        m_responder = -1;
+    }
+}
+
+// A host sets and clears the HOB bit for every 48-bit command; the reset
+// edges are out of line so that such a write needs no stack frame.
 void IdeChannel::WriteControl(uint8_t value)
 {
     Charge(kPortAccessMicros);
-    const bool wasReset = (m_devCtl & ata::kDevCtlSrst) != 0;
-    const bool isReset = (value & ata::kDevCtlSrst) != 0;
+    const uint8_t changed = m_devCtl ^ value;
     m_devCtl = value;
-    if (isReset && !wasReset) {
+    if ((changed & ata::kDevCtlSrst) != 0) [[unlikely]] {
+        ChangeReset((value & ata::kDevCtlSrst) != 0);
+    }
+    if ((changed & ata::kDevCtlHob) != 0) {
+        RefreshRegisterView();
+    }
+}
+
+void IdeChannel::ChangeReset(bool held)
+{
+    if (held) {
         EnterReset();
-    } else if (!isReset && wasReset) {
+    } else {
         LeaveReset();
     }
 }
 
 void IdeChannel::EnterReset()
 {
-    for (Position& pos : m_positions) {
+    for (int position = 0; position < 2; ++position) {
+        Position& pos = m_positions[position];
         if (pos.device != nullptr) {
-            pos.phase = Phase::kResetHeld;
             pos.status = 0;
             pos.data.clear();
             pos.dataPos = 0;
+            SetPhase(position, Phase::kResetHeld);
         }
     }
 }
@@ -211,8 +405,8 @@ void IdeChannel::PostCompletion(int position, AfterBusy next)
     Position& pos = m_positions[position];
     const AtaCompletion& completion = pos.completion;
     if (completion.hangs) {
-        pos.phase = Phase::kHung;
-        Report(position, ata::kStatusBsy, pos.error, true);
+        SetPhase(position, Phase::kHung);
+        Report(position, true);
         return;
     }
     BeginBusy(position, completion.busyMicros, next);
@@ -223,7 +417,7 @@ void IdeChannel::PostReset(int position, const AtaCompletion& completion)
     Position& pos = m_positions[position];
     pos.completion = completion;
     if (completion.hangs) {
-        pos.phase = Phase::kHung;
+        SetPhase(position, Phase::kHung);
         return;
     }
     BeginBusy(position, completion.busyMicros, AfterBusy::kResetDone);
@@ -232,7 +426,7 @@ void IdeChannel::PostReset(int position, const AtaCompletion& completion)
 void IdeChannel::BeginBusy(int position, uint64_t micros, AfterBusy next)
 {
     Position& pos = m_positions[position];
-    pos.phase = Phase::kBusy;
+    SetPhase(position, Phase::kBusy);
     pos.afterBusy = next;
     pos.busyUntil = m_clock.NowMicros() + micros;
     SetWake(std::min(m_wake.dueMicros, pos.busyUntil));
@@ -247,15 +441,23 @@ void IdeChannel::Finish(int position)
 {
     Position& pos = m_positions[position];
     LoadRegisters(pos, pos.completion.regs);
-    pos.phase = pos.completion.drqAfterLastBlock ? Phase::kDrqStuck : Phase::kIdle;
-    Report(position, StatusOf(position), pos.error, false);
+    // Apart, so that each works out the status of a phase it knows.
+    if (pos.completion.drqAfterLastBlock) [[unlikely]] {
+        SetPhase(position, Phase::kDrqStuck);
+    } else {
+        SetPhase(position, Phase::kIdle);
+    }
+    Report(position, false);
 }
 
-void IdeChannel::Report(int position, uint8_t status, uint8_t error, bool hung)
+// The status as the host reads it now: BSY alone for a hung device. Worked
+// out only for an observer.
+void IdeChannel::Report(int position, bool hung)
 {
     ++m_commandCount;
     if (m_observer) {
-        m_observer(IdeCommandEvent{position, m_positions[position].command.regs, status, error,
+        const Position& pos = m_positions[position];
+        m_observer(IdeCommandEvent{position, pos.command.regs, StatusOf(position), pos.error,
                                    m_clock.NowMicros(), hung});
     }
 }
@@ -286,7 +488,7 @@ void IdeChannel::TransferStart(int position, Phase phase)
 {
     Position& pos = m_positions[position];
     pos.blockEnd = pos.dataPos + ata::kSectorBytes;
-    pos.phase = phase;
+    SetPhase(position, phase);
 }
 
 void IdeChannel::DataInBlockDone(int position)
@@ -353,6 +555,11 @@ inline void IdeChannel::DeliverBlock(Position& pos, uint8_t* dst)
 uint16_t IdeChannel::ReadData16()
 {
     Charge(kPortAccessMicros);
+    return NextDataInWord();
+}
+
+uint16_t IdeChannel::NextDataInWord()
+{
     const int responder = m_responder;
     if (responder < 0 || m_positions[responder].phase != Phase::kDataIn) {
         return kDataAllOnes;
@@ -368,6 +575,11 @@ uint16_t IdeChannel::ReadData16()
 void IdeChannel::WriteData16(uint16_t value)
 {
     Charge(kPortAccessMicros);
+    PutDataOutWord(value);
+}
+
+void IdeChannel::PutDataOutWord(uint16_t value)
+{
     const int responder = m_responder;
     if (responder < 0 || m_positions[responder].phase != Phase::kDataOut) {
         return;

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -70,9 +71,14 @@ public:
     bool HasDevice(int position) const;
 
     // offset 0 (data, low byte of a 16-bit access) to 7.
-    uint8_t ReadCommandBlock(uint16_t offset);
-    void WriteCommandBlock(uint16_t offset, uint8_t value);
-    uint8_t ReadControl();             // alternate status
+    uint8_t ReadCommandBlock(uint16_t offset) { return ReadCommandBlock(offset, m_clock); }
+    void WriteCommandBlock(uint16_t offset, uint8_t value) { WriteCommandBlock(offset, value, m_clock); }
+    uint8_t ReadControl() { return ReadControl(m_clock); }  // alternate status
+    // The same for the owner of the clock the channel was made with, which
+    // finds the clock without looking it up in the channel.
+    uint8_t ReadCommandBlock(uint16_t offset, VirtualClock& clock);
+    void WriteCommandBlock(uint16_t offset, uint8_t value, VirtualClock& clock);
+    uint8_t ReadControl(VirtualClock& clock);
     void WriteControl(uint8_t value);  // device control: SRST, HOB
 
     uint16_t ReadData16();
@@ -93,8 +99,10 @@ private:
 
     static constexpr uint8_t kReadyBits = ata::kStatusDrdy | ata::kStatusDsc;
     static constexpr std::size_t kTaskFileBytes = 12;
-    static constexpr std::size_t CurrentByte(uint16_t offset) { return 2 * offset - 1; }
-    static constexpr std::size_t HobByte(uint16_t offset) { return 2 * offset - 2; }
+    // Worked out in the width of an address, so that an access indexes the
+    // task file with the offset as it comes.
+    static constexpr std::size_t CurrentByte(uint16_t offset) { return 2 * std::size_t{offset} - 1; }
+    static constexpr std::size_t HobByte(uint16_t offset) { return 2 * std::size_t{offset} - 2; }
 
     struct Position {
         AtaDevice* device = nullptr;
@@ -129,16 +137,30 @@ private:
     void Settle(int position);
     void SetWake(uint64_t micros);
     static bool HoldsBsy(Phase phase);
+    static bool AcceptsIn(Phase phase);
+    static uint8_t StatusIn(Phase phase, uint8_t posted);
     uint8_t StatusOf(int position) const;
-    uint8_t ReadStatus();
-    [[gnu::noinline]] uint8_t ReadBusyStatus(int position);
+    uint8_t RegisterOf(uint16_t offset) const;
+    uint8_t ReadBusyStatus(int position);
+    uint8_t ViewedStatus() const;
     [[gnu::noinline]] uint8_t ReadRegisterAtMark(uint16_t offset);
+    [[gnu::noinline]] uint8_t ReadUnviewed(uint16_t offset);
     [[gnu::noinline]] void WriteRegisterAtMark(uint16_t offset, uint8_t value);
+    [[gnu::noinline]] void WriteRegister(uint16_t offset, uint8_t value);
     void Select(int position);
+    void FindResponder();
     bool Accepts(int position) const;
-    uint8_t ReadRegister(uint16_t offset);
-    void WriteRegister(uint16_t offset, uint8_t value);
     void LatchRegister(uint16_t offset, uint8_t value);
+    void SetPhase(int position, Phase phase);
+
+    // The view: what the common access reads and where it latches, kept so
+    // that it asks nothing of the channel's state.
+    void RefreshView();
+    void RefreshRegisterView();
+    void RefreshStatusView();
+    void ShowStatus(Phase phase, uint8_t posted);
+    uint8_t* LatchTarget(int position, Phase phase);
+    bool ViewAgrees(uint16_t offset) const;
 
     [[gnu::noinline]] void IssueCommand(int position, uint8_t opcode);
     void BeginBusy(int position, uint64_t micros, AfterBusy next);
@@ -147,16 +169,19 @@ private:
     void PostReset(int position, const AtaCompletion& completion);
     void Finish(int position);
     void LoadRegisters(Position& pos, const AtaRetRegs& regs);
-    void Report(int position, uint8_t status, uint8_t error, bool hung);
+    void Report(int position, bool hung);
 
     void StartDataOut(int position);
     bool TakeDataIn(Position& pos, const AtaCompletion& completion);
     void TransferStart(int position, Phase phase);
     void DataInBlockDone(int position);
     void DataOutBlockDone(int position);
+    [[gnu::noinline]] void ChangeReset(bool held);
     void EnterReset();
     void LeaveReset();
 
+    uint16_t NextDataInWord();
+    void PutDataOutWord(uint16_t value);
     const uint8_t* DataInPart(Position& pos);
     void DeliverBlock(Position& pos, uint8_t* dst);
     void StepData(int position);
@@ -170,16 +195,38 @@ private:
     int m_selected = 0;
     int m_responder = -1;  // position that drives the bus, -1 when none
     uint8_t m_devCtl = 0;
+
+    // What offsets 0..7 read now: the byte itself (a register of the
+    // responder, its status as m_visibleStatus, or the constant of a floating
+    // bus or an absent slave), or nullptr where the read takes the
+    // out-of-line path (the data port, the status of a busy device). The
+    // registers' entries follow the responder and the HOB bit
+    // (RefreshRegisterView), the status entry the selection and the
+    // responder's phase and posted status (RefreshStatusView, SetPhase), each
+    // latch target its position's phase (SetPhase). Every change of these
+    // refreshes its part, and a debug build checks each viewed read against
+    // the state itself.
+    std::array<const uint8_t*, 8> m_readView{};
+    uint8_t m_visibleStatus = 0;
+    // Bit n set: a write to offset n latches a HOB twin and nothing more
+    // (offsets 1..5 while the HOB bit is clear).
+    uint8_t m_latchOnlyWrites = 0;
+    // The task file each position latches writes into: its own while it
+    // accepts them, m_unlatched otherwise, so that a write stores into both
+    // without asking either.
+    std::array<uint8_t*, 2> m_latchInto{};
+    std::array<uint8_t, kTaskFileBytes> m_unlatched{};
     uint64_t m_commandCount = 0;
     std::function<void(const IdeCommandEvent&)> m_observer;
 };
 
 // ---- the host's register accesses ---------------------------------------
 // Every access and every poll of a host runs through these, so they are
-// inline; what happens rarely (a command, the watcher's mark or the end of a
-// busy time, a poll of a busy device) is called out of line, as the last
-// thing an access does where it can be, so that the common access needs no
-// stack frame.
+// inline and read or latch through the view; what the view leaves out (the
+// data port, a poll of a busy device, a write to the device or command
+// register or one that clears the HOB bit) and what happens rarely (the
+// watcher's mark, the end of a busy time) is called out of line, as the last
+// thing an access does, so that the common access needs no stack frame.
 
 inline void IdeChannel::Charge(uint64_t micros)
 {
@@ -193,137 +240,74 @@ inline bool IdeChannel::HoldsBsy(Phase phase)
     return phase >= Phase::kBusy && phase <= Phase::kResetHeld;
 }
 
-inline uint8_t IdeChannel::StatusOf(int position) const
+inline bool IdeChannel::AcceptsIn(Phase phase) { return phase >= Phase::kIdle; }
+
+// The status register in a phase, the device having posted `posted`.
+inline uint8_t IdeChannel::StatusIn(Phase phase, uint8_t posted)
 {
-    const Position& pos = m_positions[position];
-    switch (pos.phase) {
+    switch (phase) {
     case Phase::kAbsent:
     case Phase::kIdle:
-        return pos.status;
+        return posted;
     case Phase::kBusy:
     case Phase::kHung:
     case Phase::kResetHeld:
         return ata::kStatusBsy;
     case Phase::kDataIn:
     case Phase::kDataOut:
-        return (pos.status & kReadyBits) | ata::kStatusDrq;
+        return (posted & kReadyBits) | ata::kStatusDrq;
     case Phase::kDrqStuck:
-        return pos.status | ata::kStatusDrq;
+        return posted | ata::kStatusDrq;
     }
-    return pos.status;
+    return posted;
 }
 
-inline uint8_t IdeChannel::ReadStatus()
+inline uint8_t IdeChannel::StatusOf(int position) const
 {
-    // The selected position is 0 or 1, so a responder that is the selected
-    // one is there: one comparison on the common path.
-    const int responder = m_responder;
-    if (responder != m_selected) [[unlikely]] {
-        return responder < 0 ? kFloatingBus : kAbsentSlaveStatus;
-    }
-    if (HoldsBsy(m_positions[responder].phase)) {
-        return ReadBusyStatus(responder);
-    }
-    return StatusOf(responder);
+    const Position& pos = m_positions[position];
+    return StatusIn(pos.phase, pos.status);
 }
 
-inline uint8_t IdeChannel::ReadRegister(uint16_t offset)
+inline uint8_t IdeChannel::ReadCommandBlock(uint16_t offset, VirtualClock& clock)
 {
-    const int responder = m_responder;
-    if (offset == ata::kRegCommandStatus) {
-        return ReadStatus();
-    }
-    if (responder < 0) {
-        return kFloatingBus;
-    }
-    const Position& pos = m_positions[responder];
-    if (offset == ata::kRegFeatureError) {
-        return pos.error;
-    }
-    if (offset == ata::kRegDevice) {
-        return pos.taskFile[CurrentByte(offset)];
-    }
-    return pos.taskFile[(m_devCtl & ata::kDevCtlHob) != 0 ? HobByte(offset) : CurrentByte(offset)];
-}
-
-inline uint8_t IdeChannel::ReadCommandBlock(uint16_t offset)
-{
-    if (offset == ata::kRegData) {
-        return static_cast<uint8_t>(ReadData16());
-    }
-    if (m_clock.AdvanceToMark(m_wake, kPortAccessMicros)) [[unlikely]] {
+    assert(&clock == &m_clock);
+    const uint8_t* viewed = m_readView[offset];
+    if (clock.AdvanceToMark(m_wake, kPortAccessMicros)) [[unlikely]] {
         return ReadRegisterAtMark(offset);
     }
-    return ReadRegister(offset);
-}
-
-inline uint8_t IdeChannel::ReadControl()
-{
-    if (m_clock.AdvanceToMark(m_wake, kPortAccessMicros)) [[unlikely]] {
-        return ReadRegisterAtMark(ata::kRegCommandStatus);
+    if (viewed == nullptr) [[unlikely]] {
+        return ReadUnviewed(offset);
     }
-    return ReadStatus();
+    assert(ViewAgrees(offset));
+    return *viewed;
 }
 
-inline void IdeChannel::Select(int position)
+inline uint8_t IdeChannel::ReadControl(VirtualClock& clock)
 {
-    m_selected = position;
-    if (m_positions[position].device != nullptr) {
-        m_responder = position;
-    } else if (position == 1 && m_positions[0].device != nullptr) {
-        m_responder = 0;
-    } else {
-        m_responder = -1;
-    }
+    return ReadCommandBlock(ata::kRegCommandStatus, clock);
 }
 
-inline bool IdeChannel::Accepts(int position) const
-{
-    return m_positions[position].phase >= Phase::kIdle;
-}
+inline bool IdeChannel::Accepts(int position) const { return AcceptsIn(m_positions[position].phase); }
 
+// Offsets 1..5: the current byte moves into its HOB twin.
 inline void IdeChannel::LatchRegister(uint16_t offset, uint8_t value)
 {
-    for (int position = 0; position < 2; ++position) {
-        if (!Accepts(position)) {
-            continue;
-        }
-        Position& pos = m_positions[position];
-        if (offset != ata::kRegDevice) {
-            pos.taskFile[HobByte(offset)] = pos.taskFile[CurrentByte(offset)];
-        }
-        pos.taskFile[CurrentByte(offset)] = value;
+    for (uint8_t* taskFile : m_latchInto) {
+        taskFile[HobByte(offset)] = taskFile[CurrentByte(offset)];
+        taskFile[CurrentByte(offset)] = value;
     }
 }
 
-inline void IdeChannel::WriteCommandBlock(uint16_t offset, uint8_t value)
+inline void IdeChannel::WriteCommandBlock(uint16_t offset, uint8_t value, VirtualClock& clock)
 {
-    if (offset == ata::kRegData) {
-        WriteData16(value);
-        return;
-    }
-    if (m_clock.AdvanceToMark(m_wake, kPortAccessMicros)) [[unlikely]] {
+    assert(&clock == &m_clock);
+    if (clock.AdvanceToMark(m_wake, kPortAccessMicros)) [[unlikely]] {
         WriteRegisterAtMark(offset, value);
         return;
     }
-    WriteRegister(offset, value);
-}
-
-inline void IdeChannel::WriteRegister(uint16_t offset, uint8_t value)
-{
-    // Tested first: the bit is nearly always clear, and a store on every
-    // write would make each write wait for the one before.
-    if ((m_devCtl & ata::kDevCtlHob) != 0) {
-        m_devCtl &= static_cast<uint8_t>(~ata::kDevCtlHob);
-    }
-    if (offset == ata::kRegCommandStatus) {
-        if (Accepts(m_selected)) {
-            IssueCommand(m_selected, value);
-        }
+    if (((m_latchOnlyWrites >> offset) & 1) == 0) [[unlikely]] {
+        WriteRegister(offset, value);
         return;
-    }
-    if (offset == ata::kRegDevice) {
-        Select((value & ata::kDeviceDev) != 0 ? 1 : 0);
     }
     LatchRegister(offset, value);
 }

@@ -159,10 +159,10 @@ inline uint8_t SimMachine::InByte(uint16_t port)
 {
     const uint32_t blockOffset = uint32_t{port} - m_lastWhole.commandBase;
     if (blockOffset < kCommandBlockPorts) [[likely]] {
-        return m_lastWhole.channel->ReadCommandBlock(static_cast<uint16_t>(blockOffset));
+        return m_lastWhole.channel->ReadCommandBlock(static_cast<uint16_t>(blockOffset), m_clock);
     }
     if (port == m_lastWhole.controlPort) {
-        return m_lastWhole.channel->ReadControl();
+        return m_lastWhole.channel->ReadControl(m_clock);
     }
     return InByteByTable(port);
 }
@@ -171,7 +171,7 @@ inline void SimMachine::OutByte(uint16_t port, uint8_t value)
 {
     const uint32_t blockOffset = uint32_t{port} - m_lastWhole.commandBase;
     if (blockOffset < kCommandBlockPorts) [[likely]] {
-        m_lastWhole.channel->WriteCommandBlock(static_cast<uint16_t>(blockOffset), value);
+        m_lastWhole.channel->WriteCommandBlock(static_cast<uint16_t>(blockOffset), value, m_clock);
     } else if (port == m_lastWhole.controlPort) {
         m_lastWhole.channel->WriteControl(value);
     } else {

@@ -230,5 +230,43 @@ TEST_F(DataPortTest, BufferWrittenAndReadInMixedWidthsKeepsEveryByte)
     EXPECT_EQ(m_host.PollNotBusy(), kReady);
 }
 
+// A byte access to the data port moves one whole word, of which a write
+// gives and a read returns the low byte, also where it meets the watcher's
+// mark.
+TEST_F(DataPortTest, ByteAccessesToTheDataPortMoveOneWordEach)
+{
+    Power(DriveConfig{});
+    constexpr uint64_t kMarkEvery = 7;
+    uint64_t marks = 0;
+    m_clock.SetWatcher(
+        [&](uint64_t nowMicros) {
+            ++marks;
+            return nowMicros + kMarkEvery;
+        },
+        m_clock.NowMicros() + kMarkEvery);
+    const auto byteAt = [](uint32_t word) { return static_cast<uint8_t>(word * 5 + 1); };
+    constexpr uint32_t kWords = ata::kSectorBytes / 2;
+
+    m_host.WriteTaskFile(Regs28(ata::kCmdWriteBuffer, 0, 1, 0, 0xA0), false);
+    ASSERT_TRUE(m_host.PollNotBusy() & ata::kStatusDrq);
+    const uint64_t start = m_clock.NowMicros();
+    const uint64_t marksBefore = marks;
+    for (uint32_t word = 0; word < kWords; ++word) {
+        m_channel.WriteCommandBlock(ata::kRegData, byteAt(word));
+    }
+    EXPECT_EQ(m_clock.NowMicros() - start, kWords * IdeChannel::kPortAccessMicros);
+    EXPECT_GE(marks - marksBefore, kWords / kMarkEvery) << "byte writes at the mark";
+    ASSERT_EQ(m_host.PollNotBusy(), kReady);
+
+    m_host.WriteTaskFile(Regs28(ata::kCmdReadBuffer, 0, 1, 0, 0xA0), false);
+    ASSERT_TRUE(m_host.PollNotBusy() & ata::kStatusDrq);
+    EXPECT_EQ(m_channel.ReadData16(), byteAt(0)) << "the high byte of a byte write is 0";
+    for (uint32_t word = 1; word < kWords; ++word) {
+        ASSERT_EQ(m_channel.ReadCommandBlock(ata::kRegData), byteAt(word)) << "word " << word;
+    }
+    EXPECT_EQ(m_host.PollNotBusy(), kReady) << "the block ends with its last word";
+    EXPECT_EQ(m_channel.ReadCommandBlock(ata::kRegData), kAllOnes);
+}
+
 }  // namespace
 }  // namespace sim
