@@ -208,22 +208,24 @@ void CAta::ReadBackRegs28()
 void CAta::ReadBackRegs48()
 {
     WriteDevCtl(ata::kDevCtlHob);
-    ReadBackHalf(m_retRegs.countHob, m_retRegs.lbaLowHob, m_retRegs.lbaMidHob, m_retRegs.lbaHighHob);
+    ReadBackHalf<true>();
     ReadAltStatus();
     WriteDevCtl(ata::kDevCtlClear);
-    ReadBackHalf(m_retRegs.count, m_retRegs.lbaLow, m_retRegs.lbaMid, m_retRegs.lbaHigh);
+    ReadBackHalf<false>();
     ReadAltStatus();
 }
 
 // One of the two reads of a 48-bit command's registers: the HOB bit of the
-// device control register decides which bytes count and LBA give.
-void CAta::ReadBackHalf(uint8_t& count, uint8_t& lbaLow, uint8_t& lbaMid, uint8_t& lbaHigh)
+// device control register decides which bytes count and LBA give. Each half
+// stores straight into its own images, no references to them passed.
+template <bool kHob>
+void CAta::ReadBackHalf()
 {
     m_retRegs.error = platform::InByte(m_errorPort);
-    count = platform::InByte(m_countPort);
-    lbaLow = platform::InByte(m_lbaLowPort);
-    lbaMid = platform::InByte(m_lbaMidPort);
-    lbaHigh = platform::InByte(m_lbaHighPort);
+    (kHob ? m_retRegs.countHob : m_retRegs.count) = platform::InByte(m_countPort);
+    (kHob ? m_retRegs.lbaLowHob : m_retRegs.lbaLow) = platform::InByte(m_lbaLowPort);
+    (kHob ? m_retRegs.lbaMidHob : m_retRegs.lbaMid) = platform::InByte(m_lbaMidPort);
+    (kHob ? m_retRegs.lbaHighHob : m_retRegs.lbaHigh) = platform::InByte(m_lbaHighPort);
     m_retRegs.device = platform::InByte(m_devicePort);
     ReadStatus();
 }

@@ -92,7 +92,8 @@ private:
     void WriteDevCtl(uint8_t value);
     void ReadBackRegs28();
     void ReadBackRegs48();
-    void ReadBackHalf(uint8_t& count, uint8_t& lbaLow, uint8_t& lbaMid, uint8_t& lbaHigh);
+    template <bool kHob>
+    void ReadBackHalf();
     void ClearErrorText();
     void ClampBlockToRemaining();
     uint32_t NextBlockOffset(uint32_t offset, uint32_t bufferSize) const;
@@ -139,7 +140,9 @@ inline uint8_t CAta::WaitNotBusy()
     return PollNotBusy();
 }
 
-inline uint8_t CAta::PollNotBusy()
+// Forced inline: left to itself the compiler keeps this wait out of line,
+// and each of a command's three calls then saves and restores six registers.
+[[gnu::always_inline]] inline uint8_t CAta::PollNotBusy()
 {
     const uint32_t start = platform::BiosTicks();
     for (;;) {
