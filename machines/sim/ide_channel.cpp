@@ -107,7 +107,6 @@ void IdeChannel::RefreshView()
 
 void IdeChannel::RefreshRegisterView()
 {
-    constexpr uint8_t kHobTwinOffsets = 0b0011'1110;
     const bool hob = (m_devCtl & ata::kDevCtlHob) != 0;
     m_latchOnlyWrites = hob ? 0 : kHobTwinOffsets;
     const int responder = m_responder;
@@ -122,6 +121,21 @@ void IdeChannel::RefreshRegisterView()
         m_readView[offset] = &pos.taskFile[hob ? HobByte(offset) : CurrentByte(offset)];
     }
     m_readView[ata::kRegDevice] = &pos.taskFile[CurrentByte(ata::kRegDevice)];
+}
+
+// A host flips the HOB bit twice a 48-bit command, the responder staying:
+// each twin lies just before its current byte, so the entries of offsets
+// 2..5 move by one byte instead of being worked out again.
+void IdeChannel::ShowHob(bool hob)
+{
+    m_latchOnlyWrites = hob ? 0 : kHobTwinOffsets;
+    if (m_responder < 0) {
+        return;
+    }
+    const std::ptrdiff_t step = hob ? -1 : 1;
+    for (uint16_t offset = ata::kRegCount; offset <= ata::kRegLbaHigh; ++offset) {
+        m_readView[offset] += step;
+    }
 }
 
 // What the view stands for, taken from the state itself.
@@ -268,7 +282,7 @@ void IdeChannel::WriteRegister(uint16_t offset, uint8_t value)
     }
     if ((m_devCtl & ata::kDevCtlHob) != 0) {
         m_devCtl &= static_cast<uint8_t>(~ata::kDevCtlHob);
-        RefreshRegisterView();
+        ShowHob(false);
     }
     if (offset == ata::kRegCommandStatus) {
         if (Accepts(m_selected)) {
@@ -309,8 +323,9 @@ void IdeChannel::FindResponder()
     }
 }
 
-// A host sets and clears the HOB bit for every 48-bit command; the reset
-// edges are out of line so that such a write needs no stack frame.
+// A host sets and clears the HOB bit for every 48-bit command; that and the
+// reset edges are out of line so that such a write needs no stack frame. A
+// reset edge works the register view out anew, the HOB bit's change with it.
 void IdeChannel::WriteControl(uint8_t value)
 {
     Charge(kPortAccessMicros);
@@ -318,9 +333,10 @@ void IdeChannel::WriteControl(uint8_t value)
     m_devCtl = value;
     if ((changed & ata::kDevCtlSrst) != 0) [[unlikely]] {
         ChangeReset((value & ata::kDevCtlSrst) != 0);
+        return;
     }
     if ((changed & ata::kDevCtlHob) != 0) {
-        RefreshRegisterView();
+        ShowHob((value & ata::kDevCtlHob) != 0);
     }
 }
 
@@ -331,6 +347,7 @@ void IdeChannel::ChangeReset(bool held)
     } else {
         LeaveReset();
     }
+    RefreshRegisterView();
 }
 
 void IdeChannel::EnterReset()

@@ -99,6 +99,8 @@ private:
 
     static constexpr uint8_t kReadyBits = ata::kStatusDrdy | ata::kStatusDsc;
     static constexpr std::size_t kTaskFileBytes = 12;
+    // The offsets whose writes latch a HOB twin while the HOB bit is clear.
+    static constexpr uint8_t kHobTwinOffsets = 0b0011'1110;
     // Worked out in the width of an address, so that an access indexes the
     // task file with the offset as it comes.
     static constexpr std::size_t CurrentByte(uint16_t offset) { return 2 * std::size_t{offset} - 1; }
@@ -157,6 +159,7 @@ private:
     // that it asks nothing of the channel's state.
     void RefreshView();
     void RefreshRegisterView();
+    [[gnu::noinline]] void ShowHob(bool hob);
     void RefreshStatusView();
     void ShowStatus(Phase phase, uint8_t posted);
     uint8_t* LatchTarget(int position, Phase phase);

@@ -43,11 +43,17 @@ AtaTransfer CommandTransfer(const AtaCmdRegs& regs)
     return row != nullptr ? TransferOf(*row, regs) : AtaTransfer{};
 }
 
+// A host issues the same opcode command after command, and a command keeps
+// the row of the one before it until decoded: the table is searched only
+// when the opcode changes.
 void DecodeCommand(AtaCommand& command)
 {
     const AtaCmdRegs& regs = command.regs;
-    const CommandRow* row = FindCommandRow(regs.command);
-    command.row = row;
+    const CommandRow* row = command.row;
+    if (row == nullptr || row->opcode != regs.command) {
+        row = FindCommandRow(regs.command);
+        command.row = row;
+    }
     if (row == nullptr) {
         command.transfer = {};
         command.lba = 0;

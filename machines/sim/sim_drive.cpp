@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "machines/sim/sim_drive_identify.h"
@@ -17,6 +19,15 @@ constexpr uint8_t kLogDirectory = 0x00;
 constexpr uint32_t kErrorInfoFamilyIndex = 2;
 constexpr uint8_t kLogCorruptionMask = 0xFF;
 constexpr uint8_t kSectorCorruptionMask = 0xFF;
+
+// A command's count, LBA (each with its HOB twin) and device bytes lie in
+// the order a completion's begin with, so that an answer echoes them in one
+// copy.
+constexpr std::size_t kEchoedBytes = offsetof(AtaRetRegs, error);
+static_assert(offsetof(AtaCmdRegs, device) - offsetof(AtaCmdRegs, countHob) ==
+                  offsetof(AtaRetRegs, device) &&
+              offsetof(AtaRetRegs, countHob) == 0 && kEchoedBytes == 9);
+static_assert(std::is_trivially_copyable_v<AtaCmdRegs> && std::is_trivially_copyable_v<AtaRetRegs>);
 
 // Signature of a device after reset, and its diagnostic code "no error".
 constexpr uint8_t kSignatureCount = 0x01;
@@ -254,19 +265,9 @@ uint8_t SimDrive::ReadyStatus() const
 
 AtaCompletion SimDrive::Success(const AtaCommand& command, uint64_t micros) const
 {
-    const AtaCmdRegs& in = command.regs;
     AtaCompletion completion;
-    AtaRetRegs& out = completion.regs;
-    out.countHob = in.countHob;
-    out.count = in.count;
-    out.lbaLowHob = in.lbaLowHob;
-    out.lbaLow = in.lbaLow;
-    out.lbaMidHob = in.lbaMidHob;
-    out.lbaMid = in.lbaMid;
-    out.lbaHighHob = in.lbaHighHob;
-    out.lbaHigh = in.lbaHigh;
-    out.device = in.device;
-    out.status = ReadyStatus();
+    std::memcpy(static_cast<void*>(&completion.regs), &command.regs.countHob, kEchoedBytes);
+    completion.regs.status = ReadyStatus();
     completion.busyMicros = micros;
     return completion;
 }

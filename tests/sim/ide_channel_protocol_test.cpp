@@ -118,6 +118,22 @@ TEST_F(ChannelTest, SoftResetKeepsBusyThenPostsSignatureAndSelectsMaster)
     EXPECT_EQ(m_channel.ReadCommandBlock(ata::kRegLbaHigh), 0x00);
 }
 
+// One control write that changes SRST and HOB together: the HOB bit holds
+// through the reset, so the signature's HOB twins read until it clears.
+TEST_F(ChannelTest, HobBitSetWithResetReadsSignatureTwins)
+{
+    Attach(0);
+    m_host.PollNotBusy();
+    m_channel.WriteControl(ata::kDevCtlSrst | ata::kDevCtlHob);
+    m_channel.WriteControl(ata::kDevCtlHob);
+    m_host.PollNotBusy();
+    EXPECT_EQ(m_channel.ReadCommandBlock(ata::kRegCount), 0x00);
+    EXPECT_EQ(m_channel.ReadCommandBlock(ata::kRegLbaLow), 0x00);
+    m_channel.WriteControl(0);
+    EXPECT_EQ(m_channel.ReadCommandBlock(ata::kRegCount), 0x01);
+    EXPECT_EQ(m_channel.ReadCommandBlock(ata::kRegLbaLow), 0x01);
+}
+
 TEST_F(ChannelTest, ResetEndsCommandInDataPhase)
 {
     Attach(0);
