@@ -54,8 +54,6 @@ double PeakResidentMiB()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
 [[noreturn]] void Fail(const std::string& why)
 {
     std::fprintf(stderr, "hdvx_bench_comprehensive: %s\n", why.c_str());
@@ -124,19 +122,19 @@ PairRun RunPair(const BenchDrive& drive, const bench::ScanCapture& capture,
     const uint64_t commandsBefore = pc.machine.CommandCount();
     const Clock::time_point start = Clock::now();
     run.passed = pc.RunComprehensiveTest();
-    run.times.hdvxSeconds = Seconds(Clock::now() - start);
+    run.times.hdvxSeconds = bench::SecondsSince(start);
     run.commands = pc.machine.CommandCount() - commandsBefore;
 
     const uint64_t replayBefore = pc.machine.CommandCount();
     const Clock::time_point floorStart = Clock::now();
     bench::Replay(trace, capture.verifyCommands);
-    run.times.floorSeconds = Seconds(Clock::now() - floorStart);
+    run.times.floorSeconds = bench::SecondsSince(floorStart);
     run.replayedCommands = pc.machine.CommandCount() - replayBefore;
 
     const std::vector<bench::PortAccess> settleLoops(settles, {bench::PortAccess::kSettle, 0, 0});
     const Clock::time_point settleStart = Clock::now();
     bench::Replay(settleLoops, capture.verifyCommands);
-    run.times.settleSeconds = Seconds(Clock::now() - settleStart);
+    run.times.settleSeconds = bench::SecondsSince(settleStart);
     return run;
 }
 

@@ -3,10 +3,17 @@
 // ratio alike, and their medians and spread.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 namespace bench {
+
+// Seconds of the steady clock since `start`: each side of a pair is timed so.
+inline double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 struct TimedPair {
     double hdvxSeconds = 0;

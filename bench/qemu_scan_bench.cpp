@@ -30,8 +30,6 @@ constexpr const char* kProgram = "hdvx_bench_qemu_scan";
 constexpr int kDefaultPairs = 5;
 constexpr int kTickReads = 200000;
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
 // The ports themselves, as the bare loop reaches them.
 struct DirectPorts {
     uint8_t In8(uint16_t port) { return inb(port); }
@@ -46,7 +44,7 @@ public:
     {
         const Clock::time_point start = Clock::now();
         const uint8_t scanned = app.ScanAllArea();
-        const double seconds = Seconds(Clock::now() - start);
+        const double seconds = bench::SecondsSince(start);
         if (!scanned || app.m_badBlockCount != 0) {
             bench::GuestFail(kProgram, "HDVX's scan did not pass the drive");
         }
@@ -63,7 +61,7 @@ public:
                 bench::GuestFail(kProgram, "a READ VERIFY of the bare loop failed");
             }
         }
-        return Seconds(Clock::now() - start);
+        return bench::SecondsSince(start);
     }
 
     double SettleSeconds() const
@@ -72,7 +70,7 @@ public:
         for (uint64_t i = 0; i < Commands(); ++i) {
             ata::CountSelectSettle();
         }
-        return Seconds(Clock::now() - start);
+        return bench::SecondsSince(start);
     }
 
     double TickReadNanos()
@@ -83,7 +81,7 @@ public:
             sum += platform::BiosTicks();
         }
         m_tickSink = sum;
-        return Seconds(Clock::now() - start) * 1e9 / kTickReads;
+        return bench::SecondsSince(start) * 1e9 / kTickReads;
     }
 
 private:

@@ -43,7 +43,7 @@ parse_command_line "${args[@]}"
 # Its check of the bare loop's port accesses, built beside it, runs first.
 hdvx=$bench
 check=$(dirname "$bench")/hdvx_bench_qemu_check
-[[ -x "$check" ]] || { echo "$(basename "$0"): no hdvx_bench_qemu_check beside $bench" >&2; exit 2; }
+[[ -x "$check" ]] || { echo "$(basename "$0"): no hdvx_bench_qemu_check beside $bench; the target hdvx_bench_qemu_scan builds both" >&2; exit 2; }
 HDVX_EXTRA_FILES=("$here/guest_case.sh:/lib/hdvx-cases.sh" "$check:/bin/hdvx-bench-check")
 
 case_scan() {
