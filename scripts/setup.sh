@@ -4,11 +4,12 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build libgtest-dev nlohmann-json3-dev libncurses-dev)
 if [ "${1:-}" != run ]; then
-  # The terminal tests and the reports' schemas; the manual pages, the
-  # package and their checks. clang-14 and its runtimes build the fuzz
-  # targets; e2fsprogs and dmsetup give the loop-disk tests of hdvx-sat a
-  # file system and a stacked device.
-  packages+=(tmux python3-jsonschema pandoc gzip man-db dpkg-dev lintian bash-completion zsh
+  # The terminal tests (ncurses-term holds the terminfo entries of putty,
+  # linux-basic and vt100 that they draw on) and the reports' schemas; the
+  # manual pages, the package and their checks. clang-14 and its runtimes
+  # build the fuzz targets; e2fsprogs and dmsetup give the loop-disk tests
+  # of hdvx-sat a file system and a stacked device.
+  packages+=(tmux ncurses-term python3-jsonschema pandoc gzip man-db dpkg-dev lintian bash-completion zsh
              clang-14 libclang-rt-14-dev e2fsprogs dmsetup)
 fi
 missing=()
