@@ -52,7 +52,7 @@ ScanPc::ScanPc(uint64_t sectors)
               .peek = [] { return std::optional<uint16_t>{}; },
               .take = [] {},
               .await = [] { return false; },
-              .activity = [this] { return machine.CommandCount(); },
+              .activity = &machine.CommandCounter(),
           },
           [](uint32_t) {},
           [](const std::string& where) {

@@ -50,7 +50,7 @@ bool HeadlessConsole::PeekKey(uint16_t& keyWord)
     }
     std::optional<uint16_t> key = m_keys.peek();
     if (!key) {
-        if (!IdleAtLimit(m_keys.activity ? m_keys.activity() : 0)) {
+        if (!IdleAtLimit(m_keys.activity != nullptr ? *m_keys.activity : 0)) {
             return false;
         }
         if (!AwaitKey()) {

@@ -21,8 +21,10 @@ struct KeyFeed {
     // next key is available; false when no key will ever come.
     std::function<bool()> await;
     // A count that changes whenever the program does other work (drive
-    // commands); polling without it changing means the program waits.
-    std::function<uint64_t()> activity;
+    // commands); polling without it changing means the program waits. Read
+    // in place, not called: the scans poll after every command. None: a count
+    // that never changes.
+    const uint64_t* activity = nullptr;
 };
 
 class HeadlessConsole : public platform::Console {

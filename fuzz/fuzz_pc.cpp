@@ -31,7 +31,6 @@ consoles::KeyFeed NoKeys()
         [] { return std::optional<uint16_t>(); },
         [] {},
         [] { return false; },
-        [] { return uint64_t{0}; },
     };
 }
 

@@ -79,7 +79,6 @@ std::unique_ptr<consoles::HeadlessConsole> QuietConsole(std::function<void(uint3
         [] { return std::optional<uint16_t>(); },
         [] {},
         [] { return false; },
-        [] { return uint64_t{0}; },
     };
     return std::make_unique<consoles::HeadlessConsole>(std::move(noKeys), std::move(delay), NeverWaits);
 }

@@ -81,7 +81,7 @@ void MakeHeadlessConsole(Run& run)
         [] { return std::optional<uint16_t>{}; },
         [] {},
         [] { return false; },
-        [&machine] { return machine.CommandCount(); },
+        &machine.CommandCounter(),
     };
     run.headless = std::make_unique<consoles::HeadlessConsole>(
         ShelfChildKeys(run.screenFeed, std::move(feed)),

@@ -32,6 +32,11 @@ IdeChannel::IdeChannel(VirtualClock& clock) : m_clock(clock)
     RefreshView();
 }
 
+IdeChannel::IdeChannel(VirtualClock& clock, uint64_t& commandsEnded) : IdeChannel(clock)
+{
+    m_commandsEnded = &commandsEnded;
+}
+
 IdeChannel::~IdeChannel() { m_clock.DropAlarm(m_wake); }
 
 void IdeChannel::Attach(int position, AtaDevice* device)
@@ -471,7 +476,7 @@ void IdeChannel::Finish(int position)
 // out only for an observer.
 void IdeChannel::Report(int position, bool hung)
 {
-    ++m_commandCount;
+    ++*m_commandsEnded;
     if (m_observer) {
         const Position& pos = m_positions[position];
         m_observer(IdeCommandEvent{position, pos.command.regs, StatusOf(position), pos.error,

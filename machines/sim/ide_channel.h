@@ -60,6 +60,9 @@ public:
     static constexpr uint8_t kAbsentSlaveStatus = 0x00;
 
     explicit IdeChannel(VirtualClock& clock);
+    // A channel of a machine adds the commands it ends to the machine's one
+    // count, which must outlive it.
+    IdeChannel(VirtualClock& clock, uint64_t& commandsEnded);
     // The clock holds the channel's alarm.
     IdeChannel(const IdeChannel&) = delete;
     IdeChannel& operator=(const IdeChannel&) = delete;
@@ -89,7 +92,8 @@ public:
     void WriteDataDwords(const uint32_t* src, uint32_t count);
 
     void SetCommandObserver(std::function<void(const IdeCommandEvent&)> observer);
-    uint64_t CommandCount() const { return m_commandCount; }
+    // Commands ended: on this channel, or on every channel of its machine.
+    uint64_t CommandCount() const { return *m_commandsEnded; }
 
 private:
     // In this order so that one comparison tells whether a position latches
@@ -219,7 +223,8 @@ private:
     // without asking either.
     std::array<uint8_t*, 2> m_latchInto{};
     std::array<uint8_t, kTaskFileBytes> m_unlatched{};
-    uint64_t m_commandCount = 0;
+    uint64_t m_ownCommandsEnded = 0;
+    uint64_t* m_commandsEnded = &m_ownCommandsEnded;
     std::function<void(const IdeCommandEvent&)> m_observer;
 };
 

@@ -7,8 +7,8 @@
 namespace sim {
 
 ScriptedKeyboard::ScriptedKeyboard(std::vector<ScriptedKey> keys, VirtualClock& clock,
-                                   CommandCounter commands)
-    : m_keys(std::move(keys)), m_clock(clock), m_commands(std::move(commands))
+                                   const uint64_t& commandsEnded)
+    : m_keys(std::move(keys)), m_clock(clock), m_commands(commandsEnded)
 {
 }
 
@@ -19,7 +19,7 @@ const ScriptedKey* ScriptedKeyboard::Next() const
 
 bool ScriptedKeyboard::Due(const ScriptedKey& key) const
 {
-    return !key.whenWaiting && m_commands() >= key.afterCommands && m_clock.NowMicros() >= key.atMicros;
+    return !key.whenWaiting && m_commands >= key.afterCommands && m_clock.NowMicros() >= key.atMicros;
 }
 
 std::optional<uint16_t> ScriptedKeyboard::Peek()
@@ -41,7 +41,7 @@ void ScriptedKeyboard::Take()
 
 bool ScriptedKeyboard::Await()
 {
-    if (m_next >= m_keys.size() || m_commands() < m_keys[m_next].afterCommands) {
+    if (m_next >= m_keys.size() || m_commands < m_keys[m_next].afterCommands) {
         return false;
     }
     ScriptedKey* key = &m_keys[m_next];

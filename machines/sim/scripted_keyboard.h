@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -15,9 +14,9 @@ namespace sim {
 
 class ScriptedKeyboard {
 public:
-    using CommandCounter = std::function<uint64_t()>;
-
-    ScriptedKeyboard(std::vector<ScriptedKey> keys, VirtualClock& clock, CommandCounter commands);
+    // commandsEnded: the machine's count of drive commands, which must
+    // outlive the keyboard.
+    ScriptedKeyboard(std::vector<ScriptedKey> keys, VirtualClock& clock, const uint64_t& commandsEnded);
 
     // The keyboard service's look at the buffer; each call takes a little
     // virtual time, as the BIOS call does.
@@ -29,7 +28,7 @@ public:
     // cannot run while the program waits.
     bool Await();
 
-    uint64_t Commands() const { return m_commands(); }
+    const uint64_t& Commands() const { return m_commands; }
     std::size_t Remaining() const { return m_keys.size() - m_next; }
     // The key the script holds next; null when none is left.
     const ScriptedKey* Next() const;
@@ -40,7 +39,7 @@ private:
     std::vector<ScriptedKey> m_keys;
     std::size_t m_next = 0;
     VirtualClock& m_clock;
-    CommandCounter m_commands;
+    const uint64_t& m_commands;
 };
 
 }  // namespace sim

@@ -44,7 +44,7 @@ SimMachine::SimMachine(const MachineDescription& description)
 void SimMachine::AddController(int index, const ControllerDescription& controller)
 {
     for (int channelIndex = kPrimaryChannel; channelIndex <= kSecondaryChannel; ++channelIndex) {
-        auto channel = std::make_unique<IdeChannel>(m_clock);
+        auto channel = std::make_unique<IdeChannel>(m_clock, m_commandsEnded);
         const ChannelDescription& described = controller.channels[channelIndex];
         for (int position = kMasterPosition; position <= kSlavePosition; ++position) {
             if (described.drives[position]) {
@@ -298,15 +298,6 @@ void SimMachine::Release(void* block)
         std::free(block);
         --m_liveBlocks;
     }
-}
-
-uint64_t SimMachine::CommandCount() const
-{
-    uint64_t count = 0;
-    for (const std::unique_ptr<IdeChannel>& channel : m_channels) {
-        count += channel->CommandCount();
-    }
-    return count;
 }
 
 SimDrive* SimMachine::DriveAt(const DrivePlace& place) const

@@ -73,8 +73,10 @@ public:
     void Release(void* block) override;
 
     VirtualClock& Clock() { return m_clock; }
-    // ATA commands the drives have executed, all channels together.
-    uint64_t CommandCount() const;
+    // ATA commands the drives have executed, all channels together; the
+    // count itself, for a reader that looks after every key poll.
+    uint64_t CommandCount() const { return m_commandsEnded; }
+    const uint64_t& CommandCounter() const { return m_commandsEnded; }
     // Without an observer, a command's end tells no one and costs no call.
     void SetCommandObserver(CommandObserver observer);
 
@@ -133,6 +135,7 @@ private:
     uint8_t ReadUnclaimedByte(uint16_t port);
 
     VirtualClock m_clock;
+    uint64_t m_commandsEnded = 0;
     BiosClock m_biosClock;
     PciBus m_pci;
     std::vector<std::unique_ptr<SimDrive>> m_ownedDrives;

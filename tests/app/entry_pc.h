@@ -55,8 +55,7 @@ public:
     explicit EntryPc(const Environment& environment = {},
                      std::string_view keyScript = kDeclineDisclaimer)
         : machine(OtherSupplierMachine(environment)),
-          keyboard(sim::ParseKeyScript(keyScript).keys, machine.Clock(),
-                   [this] { return machine.CommandCount(); }),
+          keyboard(sim::ParseKeyScript(keyScript).keys, machine.Clock(), machine.CommandCounter()),
           console(
               consoles::KeyFeed{
                   [this] {
@@ -67,7 +66,7 @@ public:
                   },
                   [this] { keyboard.Take(); },
                   [this] { return keyboard.Await(); },
-                  [this] { return keyboard.Commands(); },
+                  &keyboard.Commands(),
               },
               [this](uint32_t ms) { machine.Clock().Advance(uint64_t{ms} * 1000); },
               [](const std::string& where) { throw support::OutOfKeys(where); })

@@ -38,7 +38,7 @@ protected:
                 m_lateKeys.erase(m_lateKeys.begin());
                 return true;
             },
-            [this] { return m_activity; },
+            &m_activity,
         };
         return consoles::HeadlessConsole(
             feed, [this](uint32_t ms) { m_delayed += ms; },

@@ -245,8 +245,7 @@ Run RunHdvx(const Setup& setup)
         setup.prepare(machine);
     }
 
-    sim::ScriptedKeyboard keyboard(script.keys, machine.Clock(),
-                                   [&machine] { return machine.CommandCount(); });
+    sim::ScriptedKeyboard keyboard(script.keys, machine.Clock(), machine.CommandCounter());
     consoles::HeadlessConsole* screen = nullptr;
     consoles::KeyFeed feed{
         [&keyboard] { return keyboard.Peek(); },
@@ -255,7 +254,7 @@ Run RunHdvx(const Setup& setup)
             keyboard.Take();
         },
         [&keyboard] { return keyboard.Await(); },
-        [&keyboard] { return keyboard.Commands(); },
+        &keyboard.Commands(),
     };
     consoles::HeadlessConsole headless(
         std::move(feed), [&machine](uint32_t ms) { machine.Clock().Advance(uint64_t{ms} * 1000); },

@@ -52,7 +52,6 @@ protected:
             },
             [this] { m_keys.pop_front(); },
             [] { return false; },
-            [] { return uint64_t{0}; },
         };
     }
 

@@ -72,8 +72,7 @@ class ScriptedKeyboardTest : public ::testing::Test {
 protected:
     sim::ScriptedKeyboard Keyboard(const char* script)
     {
-        return sim::ScriptedKeyboard(sim::ParseKeyScript(script).keys, m_clock,
-                                     [this] { return m_commands; });
+        return sim::ScriptedKeyboard(sim::ParseKeyScript(script).keys, m_clock, m_commands);
     }
 
     sim::VirtualClock m_clock;

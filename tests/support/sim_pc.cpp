@@ -54,7 +54,7 @@ ScriptedConsole::ScriptedConsole(sim::SimMachine& machine)
                   }
               },
               [this] { return m_keyboard->Await(); },
-              [this] { return m_keyboard->Commands(); },
+              &machine.CommandCounter(),
           },
           [&machine](uint32_t milliseconds) { machine.Clock().Advance(uint64_t{milliseconds} * 1000); },
           [](const std::string& where) { throw OutOfKeys(where); })
@@ -82,8 +82,7 @@ void ScriptedConsole::RestartKeyboard()
 {
     const auto next = m_keys.begin() + static_cast<std::ptrdiff_t>(m_taken);
     m_keyboard = std::make_unique<sim::ScriptedKeyboard>(
-        std::vector<sim::ScriptedKey>(next, m_keys.end()), m_machine.Clock(),
-        [this] { return m_machine.CommandCount(); });
+        std::vector<sim::ScriptedKey>(next, m_keys.end()), m_machine.Clock(), m_machine.CommandCounter());
 }
 
 Command::Command(const sim::IdeCommandEvent& event, const sim::DrivePlace& where)
