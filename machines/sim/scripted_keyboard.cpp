@@ -24,7 +24,7 @@ bool ScriptedKeyboard::Due(const ScriptedKey& key) const
 
 std::optional<uint16_t> ScriptedKeyboard::Peek()
 {
-    m_clock.Advance(kBiosCallMicros);
+    m_clock.AdvanceByCall(kBiosCallMicros);
     const ScriptedKey* key = Next();
     if (key == nullptr || !Due(*key)) {
         return std::nullopt;

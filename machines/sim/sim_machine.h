@@ -131,7 +131,7 @@ private:
     [[gnu::noinline]] uint8_t InByteByTable(uint16_t port);
     [[gnu::noinline]] void OutByteByTable(uint16_t port, uint8_t value);
     void ChargeBus(uint64_t accesses);
-    void ChargeBiosCall() { m_clock.Advance(kBiosCallMicros); }
+    void ChargeBiosCall() { m_clock.AdvanceByCall(kBiosCallMicros); }
     uint8_t ReadUnclaimedByte(uint16_t port);
 
     VirtualClock m_clock;

@@ -13,7 +13,7 @@ void VirtualClock::SetWatcher(Watcher watcher, uint64_t firstMarkMicros)
 
 void VirtualClock::TellWatcher()
 {
-    m_watchMicros = m_watcher(m_nowMicros);
+    m_watchMicros = m_watcher(NowMicros());
     RemarkAlarms();
 }
 

@@ -33,12 +33,22 @@ public:
     VirtualClock(const VirtualClock&) = delete;
     VirtualClock& operator=(const VirtualClock&) = delete;
 
-    uint64_t NowMicros() const { return m_nowMicros; }
+    uint64_t NowMicros() const { return m_nowMicros + m_callMicros; }
     // Without a watcher the one comparison never holds.
     void Advance(uint64_t micros)
     {
         m_nowMicros += micros;
-        if (m_nowMicros >= m_watchMicros) {
+        if (NowMicros() >= m_watchMicros) {
+            TellWatcher();
+        }
+    }
+    // The same for a BIOS call, whose time is summed apart: the waits read
+    // the tick count between port accesses, and with one sum each access
+    // would wait for the tick read's addition before making its own.
+    void AdvanceByCall(uint64_t micros)
+    {
+        m_callMicros += micros;
+        if (NowMicros() >= m_watchMicros) {
             TellWatcher();
         }
     }
@@ -47,11 +57,11 @@ public:
     bool AdvanceToMark(const Alarm& alarm, uint64_t micros)
     {
         m_nowMicros += micros;
-        return m_nowMicros >= alarm.markMicros;
+        return NowMicros() >= alarm.markMicros;
     }
     void TellWatcherIfDue()
     {
-        if (m_nowMicros >= m_watchMicros) {
+        if (NowMicros() >= m_watchMicros) {
             TellWatcher();
         }
     }
@@ -72,7 +82,9 @@ private:
     void TellWatcher();
     void RemarkAlarms();
 
+    // The time is the two together: BIOS calls' time, and all the rest.
     uint64_t m_nowMicros = 0;
+    uint64_t m_callMicros = 0;
     uint64_t m_watchMicros = kNever;
     Watcher m_watcher;
     std::vector<Alarm*> m_alarms;
