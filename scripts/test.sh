@@ -43,8 +43,33 @@ build_and_test() {
     return 1
   fi
   local failed=${counts% *} total=${counts#* }
-  echo "$name: $((total - failed)) of $total tests passed" >"$result"
+  local names
+  names=$(failed_tests "$dir/ctest.log" | paste -sd ' ')
+  echo "$name: $((total - failed)) of $total tests passed${names:+ (failed: $names)}" >"$result"
+  failure_tails "$name" "$dir" >>"$results.tails"
   return $status
+}
+
+# The names of the tests that ctest's log lists as failed, one a line.
+failed_tests() {
+  sed -n '/^The following tests FAILED:/,/^$/s/^[[:space:]]*[0-9]* - \(.*\) (.*)$/\1/p' "$1"
+}
+
+# The last lines each failed test printed, from ctest's own record of the
+# run: the run's end shows why a test failed however long the log above it.
+failure_tails() {
+  local name=$1 dir=$2 test
+  while IFS= read -r test; do
+    [ -n "$test" ] || continue
+    echo "--- $name: $test, its last lines:"
+    awk -v test="$test" '
+      $0 ~ "^[0-9]+/[0-9]+ Test: " { current = substr($0, index($0, "Test: ") + 6) }
+      current == test && /^Output:$/ { keep = 1; n = 0; next }
+      keep && /^<end of output>$/ { keep = 0 }
+      keep { lines[n++ % 40] = $0; kept = n }
+      END { for (i = (kept > 40 ? kept - 40 : 0); i < kept; i++) print lines[i % 40] }
+    ' "$dir/Testing/Temporary/LastTest.log"
+  done < <(failed_tests "$dir/ctest.log")
 }
 
 # The fuzz targets and a short run of each; prints "fuzz targets: N of N
@@ -65,6 +90,7 @@ build_and_fuzz() {
 status=0
 results=$(mktemp)
 trap 'rm -f "$results" "$results".*' EXIT
+: >"$results.tails"
 build_and_test "plain build" "$root/build/test" "$results.plain" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo || status=1
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -77,6 +103,7 @@ else
   echo "fuzz targets left out" >"$results.fuzz"
 fi
 
+cat "$results.tails"
 verdict=$([ $status -eq 0 ] && echo PASS || echo FAIL)
 qemu_note=$([ "$qemu" = OFF ] && echo "; QEMU tests left out" || echo "")
 echo "test.sh: $verdict: $(cat "$results.plain"); $(cat "$results.asan")$qemu_note; $(cat "$results.fuzz")"
