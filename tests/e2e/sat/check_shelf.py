@@ -47,7 +47,9 @@ def validate(report, docs, name):
         registry = Registry().with_resource("report.schema.json", Resource.from_contents(single))
         validator = jsonschema.Draft202012Validator(shelf, registry=registry)
     except ImportError:
-        resolver = jsonschema.RefResolver.from_schema(shelf, store={"report.schema.json": single})
+        # The old resolver looks the report's own references up by its $id.
+        store = {"report.schema.json": single, single["$id"]: single}
+        resolver = jsonschema.RefResolver.from_schema(shelf, store=store)
         validator = jsonschema.Draft202012Validator(shelf, resolver=resolver)
     try:
         validator.validate(report)
