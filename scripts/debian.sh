@@ -31,9 +31,9 @@ install_packages() (
     mapfile -t missing < <(missing_packages "$@")
     ((${#missing[@]})) || exit 0
     debian_log "installing ${missing[*]}"
-    as_root apt-get update -q >/dev/null &&
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" \
-            >/dev/null
+    as_root apt-get update -q -o DPkg::Lock::Timeout=600 >/dev/null &&
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=600 \
+            --no-install-recommends "${missing[@]}" >/dev/null
 )
 
 kernel_package() {
@@ -51,28 +51,43 @@ with_kernel_lock() (
 
 # kernel_package_dir CACHE: prints CACHE/PACKAGE, the folder of the current
 # package, with the package file (*.deb) in it, downloaded if it was not
-# there; folders of older packages go. Call it with the lock held.
+# there; folders of older packages go once it is. A failed download is tried
+# twice more after refreshing the package index: the mirror may have failed
+# for a moment, or moved on to a newer kernel than the index names. Call it
+# with the lock held.
 kernel_package_dir() (
     cache=$1
-    package=$(kernel_package)
-    if [[ -z "$package" ]]; then
-        as_root apt-get update -q >/dev/null || exit 1
+    for attempt in 1 2 3; do
         package=$(kernel_package)
-    fi
-    [[ -n "$package" ]] || { debian_log "no Debian kernel package found (apt-cache depends linux-image-amd64)"; exit 1; }
-    dir="$cache/$package"
-    find "$cache" -maxdepth 1 -name 'linux-image-*' ! -name "$package" -exec rm -rf {} +
+        if [[ -n "$package" ]] && download_kernel_package "$cache/$package"; then
+            find "$cache" -maxdepth 1 -name 'linux-image-*' ! -name "$package" -exec rm -rf {} +
+            echo "$cache/$package"
+            exit 0
+        fi
+        ((attempt < 3)) || break
+        if [[ -n "$package" ]]; then
+            debian_log "refreshing the package index and trying again"
+            sleep $((attempt * 10))
+        fi
+        as_root apt-get update -q >/dev/null || true
+    done
+    debian_log "cannot fetch Debian's kernel package${package:+ $package} (apt-cache depends linux-image-amd64)"
+    exit 1
+)
+
+# download_kernel_package DIR: the package named by DIR's name into DIR,
+# unless it is there already. The file reaches the folder by renaming,
+# complete: a run killed half-way leaves nothing that a later run would take
+# as good.
+download_kernel_package() (
+    dir=$1
+    compgen -G "$dir/*.deb" >/dev/null && exit 0
     mkdir -p "$dir"
-    if ! compgen -G "$dir/*.deb" >/dev/null; then
-        # The file reaches the folder by renaming, complete: a run killed
-        # half-way leaves nothing that a later run would take as good.
-        tmp=$(mktemp -d "$cache/download.XXXXXX")
-        trap 'rm -rf "$tmp"' EXIT
-        debian_log "fetching $package"
-        (cd "$tmp" && apt-get download -q -o APT::Sandbox::User=root "$package" >/dev/null) &&
-            mv "$tmp"/*.deb "$dir/" || { debian_log "cannot download $package"; exit 1; }
-    fi
-    echo "$dir"
+    tmp=$(mktemp -d "$(dirname "$dir")/download.XXXXXX")
+    trap 'rm -rf "$tmp"' EXIT
+    debian_log "fetching $(basename "$dir")"
+    (cd "$tmp" && apt-get download -q -o APT::Sandbox::User=root "$(basename "$dir")" >/dev/null) &&
+        mv "$tmp"/*.deb "$dir/" || { debian_log "cannot download $(basename "$dir")"; exit 1; }
 )
 
 # kernel_extract DIR DEST PATTERN...: unpacks the files of DIR's package that
