@@ -415,9 +415,9 @@ readonly EXIT_NO_DRIVE_0=240
 
 # Runs each case_NAME in its own folder under work, max_jobs at a time;
 # prints "PASS name" or "FAIL name" with the case's report, then
-# "N passed, N failed". Fails when a case did.
+# "N passed, N failed" and the failed cases' names. Fails when a case did.
 run_cases() {
-    local name passed=0 failed=0
+    local name passed=0 failed=0 failed_names=""
     for name in "$@"; do
         while (($(jobs -rp | wc -l) >= max_jobs)); do sleep 1; done
         rm -rf "${work:?}/$name"
@@ -431,11 +431,12 @@ run_cases() {
             echo "PASS $name"
         else
             failed=$((failed + 1))
+            failed_names+=" $name"
             echo "FAIL $name"
         fi
         sed 's/^/    /' "$work/$name/report"
     done
-    echo "$passed passed, $failed failed"
+    echo "$passed passed, $failed failed${failed_names:+:$failed_names}"
     ((failed == 0))
 }
 
