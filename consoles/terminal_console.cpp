@@ -419,11 +419,10 @@ void TerminalConsole::HandleResize()
     }
 }
 
-void TerminalConsole::DrawCell(int column, int row)
+void TerminalConsole::DrawCell(int column, int row, CellBytes cell)
 {
-    const std::size_t offset = static_cast<std::size_t>(row * kColumns + column) * 2;
-    const uint8_t code = m_cells[offset];
-    const uint8_t attribute = m_cells[offset + 1];
+    const uint8_t code = cell.code;
+    const uint8_t attribute = cell.attribute;
     const int foreground = attribute & kForegroundMask;
     const int background = (attribute >> 4) & kBaseColourMask;
     attr_t attrs = (attribute & kBlinkBit) ? A_BLINK : A_NORMAL;
@@ -499,16 +498,8 @@ void TerminalConsole::DrawChanges()
         ShowSizeMessage();
         return;
     }
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
-            const std::size_t offset = static_cast<std::size_t>(row * kColumns + column) * 2;
-            if (m_cells[offset] != m_shown[offset] || m_cells[offset + 1] != m_shown[offset + 1]) {
-                DrawCell(column, row);
-                m_shown[offset] = m_cells[offset];
-                m_shown[offset + 1] = m_cells[offset + 1];
-            }
-        }
-    }
+    DrawChangedCells(m_cells, m_shown, kRows, kColumns,
+                     [this](int column, int row, CellBytes cell) { DrawCell(column, row, cell); });
     ShowCursor();
     m_writer.Send();
 }

@@ -25,6 +25,7 @@
 #include <string>
 #include <thread>
 
+#include "consoles/changed_cells.h"
 #include "consoles/terminal_writer.h"
 #include "platform/platform.h"
 
@@ -79,7 +80,7 @@ private:
     void TakeInput(int timeoutMs);
     void HandleResize();
     void DrawChanges();
-    void DrawCell(int column, int row);
+    void DrawCell(int column, int row, CellBytes cell);
     void ShowCursor();
     void StartPainter();
     void StopPainter();
@@ -111,7 +112,7 @@ private:
     std::deque<uint16_t> m_keys;
     // Held around every ncurses call, m_shown and m_lastDrawMs; the painter
     // reads m_cells while HDVX may write them: a cell caught half-written is
-    // drawn again on the next pass.
+    // drawn again on the next pass (changed_cells.h).
     std::mutex m_terminal;
     std::condition_variable m_painterWake;
     bool m_stopPainting = false;
