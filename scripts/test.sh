@@ -64,11 +64,10 @@ failure_tails() {
     echo "--- $name: $test, its last lines:"
     awk -v test="$test" '
       $0 ~ "^[0-9]+/[0-9]+ Test: " { current = substr($0, index($0, "Test: ") + 6) }
-      current == test && /^Output:$/ { keep = 1; n = 0; next }
-      keep && /^<end of output>$/ { keep = 0 }
-      keep { lines[n++ % 40] = $0; kept = n }
-      END { for (i = (kept > 40 ? kept - 40 : 0); i < kept; i++) print lines[i % 40] }
-    ' "$dir/Testing/Temporary/LastTest.log"
+      current == test && /^Output:$/ { keep = 1; next }
+      /^<end of output>$/ { keep = 0 }
+      keep
+    ' "$dir/Testing/Temporary/LastTest.log" | tail -n 40
   done < <(failed_tests "$dir/ctest.log")
 }
 

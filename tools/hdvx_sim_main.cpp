@@ -238,14 +238,14 @@ void CheckOutputFiles(const sim::LauncherOptions& options)
 void MakeHeadlessConsole(Run& run, std::vector<sim::ScriptedKey> keys)
 {
     sim::SimMachine& machine = *run.machine;
-    run.keyboard = std::make_unique<sim::ScriptedKeyboard>(
-        std::move(keys), machine.Clock(), machine.CommandCounter());
+    run.keyboard = std::make_unique<sim::ScriptedKeyboard>(std::move(keys), machine.Clock(),
+                                                           machine.CommandCounter());
     sim::ScriptedKeyboard& keyboard = *run.keyboard;
     consoles::KeyFeed feed{
         [&keyboard] { return keyboard.Peek(); },
         [&keyboard] { keyboard.Take(); },
         [&keyboard] { return keyboard.Await(); },
-        &keyboard.Commands(),
+        &machine.CommandCounter(),
     };
     run.headless = std::make_unique<consoles::HeadlessConsole>(
         ShelfChildKeys(run.screenFeed, std::move(feed)),

@@ -28,7 +28,7 @@ public:
     // cannot run while the program waits.
     bool Await();
 
-    const uint64_t& Commands() const { return m_commands; }
+    uint64_t Commands() const { return m_commands; }
     std::size_t Remaining() const { return m_keys.size() - m_next; }
     // The key the script holds next; null when none is left.
     const ScriptedKey* Next() const;

@@ -66,7 +66,7 @@ public:
                   },
                   [this] { keyboard.Take(); },
                   [this] { return keyboard.Await(); },
-                  &keyboard.Commands(),
+                  &machine.CommandCounter(),
               },
               [this](uint32_t ms) { machine.Clock().Advance(uint64_t{ms} * 1000); },
               [](const std::string& where) { throw support::OutOfKeys(where); })

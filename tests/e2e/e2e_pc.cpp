@@ -254,7 +254,7 @@ Run RunHdvx(const Setup& setup)
             keyboard.Take();
         },
         [&keyboard] { return keyboard.Await(); },
-        &keyboard.Commands(),
+        &machine.CommandCounter(),
     };
     consoles::HeadlessConsole headless(
         std::move(feed), [&machine](uint32_t ms) { machine.Clock().Advance(uint64_t{ms} * 1000); },

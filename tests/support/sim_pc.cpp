@@ -81,8 +81,9 @@ void ScriptedConsole::Keys(std::string_view script)
 void ScriptedConsole::RestartKeyboard()
 {
     const auto next = m_keys.begin() + static_cast<std::ptrdiff_t>(m_taken);
-    m_keyboard = std::make_unique<sim::ScriptedKeyboard>(
-        std::vector<sim::ScriptedKey>(next, m_keys.end()), m_machine.Clock(), m_machine.CommandCounter());
+    m_keyboard =
+        std::make_unique<sim::ScriptedKeyboard>(std::vector<sim::ScriptedKey>(next, m_keys.end()),
+                                                m_machine.Clock(), m_machine.CommandCounter());
 }
 
 Command::Command(const sim::IdeCommandEvent& event, const sim::DrivePlace& where)
