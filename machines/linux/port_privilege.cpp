@@ -25,7 +25,9 @@ std::string RequestPortAccess()
     if (error == EPERM) {
         reason += "; hdvx must run as root (it needs CAP_SYS_RAWIO)";
     } else if (error == ENOSYS) {
-        reason += "; this kernel was built without I/O privilege levels (CONFIG_X86_IOPL_IOPERM)";
+        reason +=
+            "; this kernel was built without I/O privilege levels (CONFIG_X86_IOPL_IOPERM): "
+            "hdvx-sat reaches the drives through the kernel's ATA drivers instead";
     }
     return reason + ".";
 }

@@ -109,7 +109,9 @@ DiskIdentity GenericDisk(const DeviceNode& node, const SystemPaths& paths)
     const std::optional<fs::path> sysDir =
         Resolved(fs::path(paths.sysRoot) / "dev/char" / NumberName(node));
     if (!sysDir || sysDir->parent_path().filename() != kScsiGenericClass) {
-        return {"", node.path + ": is neither a disk's block device nor a SCSI generic (sg) node"};
+        return {"", node.path +
+                        ": is neither a disk's block device nor a SCSI generic (sg) node; give a "
+                        "whole disk (/dev/sda, /dev/disk/by-id/...) or its sg node (/dev/sg0)"};
     }
     std::error_code error;
     const fs::directory_iterator disks(*sysDir / "device/block", error);

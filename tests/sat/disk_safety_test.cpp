@@ -120,7 +120,8 @@ TEST_F(FakeSystem, OtherNodesAreRefusedWithTheReason)
         {"partition", Node("/dev/sdzz1", sat::NodeKind::kBlock, 8, 1),
          "/dev/sdzz1: is a partition, not a whole disk; give the disk itself (/dev/sdzz)"},
         {"other character device", Node("/dev/hdvxtest", sat::NodeKind::kCharacter, 10, 1),
-         "neither a disk's block device nor a SCSI generic (sg) node"},
+         "/dev/hdvxtest: is neither a disk's block device nor a SCSI generic (sg) node; give a whole "
+         "disk (/dev/sda, /dev/disk/by-id/...) or its sg node (/dev/sg0)"},
         {"regular file", Node("/tmp/disk.img", sat::NodeKind::kOther, 0, 0), "is not a device"},
         {"unknown block device", Node("/dev/sdq", sat::NodeKind::kBlock, 65, 0), "does not list"},
         {"device mapper on a partition", Node("/dev/dm-0", sat::NodeKind::kBlock, 254, 0),
